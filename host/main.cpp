@@ -1,0 +1,256 @@
+// orlo: the machine host. Creates the machine, maps the drives, opens the display (or none),
+// starts the first DOS program and exits with its exit code.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/options.h"
+#include "host/script.h"
+#include "host/window.h"
+#include "platform/dos_paths.h"
+#include "platform/machine_host.h"
+
+extern char** environ;
+
+namespace host {
+namespace {
+
+std::string DefaultHome() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/orlo";
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : ".") + "/.local/share/orlo";
+}
+
+bool MakeDirectories(const std::string& path) {
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/') continue;
+        std::string part = path.substr(0, i);
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+struct Program {
+    pid_t pid = -1;
+    std::atomic<bool> running{false};
+    std::atomic<int> exit_code{0};
+};
+
+// Starts the first program with the machine's descriptor in its environment.
+bool Start(platform::SharedMachine& shared, const std::string& host_path, const std::string& dos_path,
+           const std::vector<std::string>& args, const std::string& cwd, Program& program) {
+    std::vector<std::string> env_text;
+    for (char** e = environ; *e; ++e) {
+        std::string s = *e;
+        if (s.rfind(std::string(platform::kMachineFdVariable) + "=", 0) == 0 ||
+            s.rfind("ORLO_DEPTH=", 0) == 0 || s.rfind("ORLO_PROGRAM=", 0) == 0)
+            continue;
+        env_text.push_back(s);
+    }
+    env_text.push_back(std::string(platform::kMachineFdVariable) + "=" + std::to_string(shared.fd()));
+    env_text.push_back("ORLO_DEPTH=0");
+    env_text.push_back("ORLO_PROGRAM=" + dos_path);
+    std::vector<char*> env;
+    for (std::string& s : env_text) env.push_back(s.data());
+    env.push_back(nullptr);
+    std::vector<std::string> argv_text{host_path};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : argv_text) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    // The child starts in the drive's directory, as its DOS current directory says.
+    shared.machine().foreground_attached.store(0);
+    char* old = get_current_dir_name();
+    if (chdir(cwd.c_str()) != 0) { /* stays where orlo runs */ }
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    int rc = posix_spawn(&program.pid, host_path.c_str(), nullptr, &attr, argv.data(), env.data());
+    posix_spawnattr_destroy(&attr);
+    if (old) {
+        if (chdir(old) != 0) {}
+        free(old);
+    }
+    if (rc != 0) {
+        std::fprintf(stderr, "orlo: cannot start %s: %s\n", dos_path.c_str(), std::strerror(rc));
+        return false;
+    }
+    shared.machine().foreground_pid.store(program.pid);
+    program.running = true;
+    return true;
+}
+
+void WriteTones(platform::Machine& m, std::FILE* beeps) {
+    if (!beeps) return;
+    for (const platform::ToneRecord& t : platform::TakeTones(m))
+        std::fprintf(beeps, "%llu %u %u\n", static_cast<unsigned long long>(t.start_tick),
+                     t.frequency, t.length);
+    std::fflush(beeps);
+}
+
+int Main(int argc, char** argv) {
+    std::string error;
+    auto parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!parsed) {
+        std::fprintf(stderr, "orlo: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    Options& o = *parsed;
+
+    std::vector<ScriptCommand> script;
+    if (!o.script.empty()) {
+        std::ifstream in(o.script);
+        if (!in) {
+            std::fprintf(stderr, "orlo: cannot read the script %s\n", o.script.c_str());
+            return 2;
+        }
+        auto s = ParseScript(in, o.script, error);
+        if (!s) {
+            std::fprintf(stderr, "orlo: %s\n", error.c_str());
+            return 2;
+        }
+        script = std::move(*s);
+    }
+
+    platform::MachineOptions mo;
+    mo.virtual_time = o.virtual_time;
+    mo.mouse_present = !o.no_mouse;
+    mo.has_clock = o.clock_ns.has_value();
+    mo.clock_ns = o.clock_ns.value_or(0);
+    platform::SharedMachine shared(mo);
+    if (!shared.ok()) {
+        std::fprintf(stderr, "orlo: cannot create the machine's memory\n");
+        return 1;
+    }
+    platform::Machine& m = shared.machine();
+
+    std::string home = o.home.empty() ? DefaultHome() : o.home;
+    if (!MakeDirectories(home)) {
+        std::fprintf(stderr, "orlo: cannot create the machine home %s\n", home.c_str());
+        return 1;
+    }
+    const char* user_home = std::getenv("HOME");
+    platform::MapDrive(m, 'C', home, "ORLO", false, nullptr);
+    if (user_home && *user_home) platform::MapDrive(m, 'D', user_home, "HOME", false, nullptr);
+    platform::MapDrive(m, 'Z', "/", "ROOT", true, nullptr);
+    for (const DriveOption& d : o.drives) {
+        uint32_t kb = d.free_kb.value_or(0);
+        if (!platform::MapDrive(m, d.letter, d.directory, d.label, d.read_only,
+                                d.free_kb ? &kb : nullptr)) {
+            std::fprintf(stderr, "orlo: cannot map drive %c: to %s\n", d.letter, d.directory.c_str());
+            return 2;
+        }
+    }
+    m.dos.current_drive = 2;
+
+    std::string dos_path = o.program.empty() ? "C:\\ORLO\\ORLO.EXE" : o.program;
+    std::optional<std::string> host_path;
+    if (dos_path.find('/') != std::string::npos) {
+        if (access(dos_path.c_str(), X_OK) == 0) host_path = dos_path;
+    } else {
+        host_path = platform::HostPath(m, dos_path);
+    }
+    if (!host_path || access(host_path->c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "orlo: the program %s is missing (drive C: is %s)\n", dos_path.c_str(),
+                     home.c_str());
+        return 127;
+    }
+
+    std::FILE* beeps = nullptr;
+    if (!o.beeps.empty() && !(beeps = std::fopen(o.beeps.c_str(), "w"))) {
+        std::fprintf(stderr, "orlo: cannot write %s\n", o.beeps.c_str());
+        return 2;
+    }
+
+    Program program;
+    int drive = m.dos.current_drive;
+    if (!Start(shared, *host_path, dos_path, o.arguments, m.dos.drives[drive].host_dir, program))
+        return 126;
+    std::thread reaper([&] {
+        int status = 0;
+        while (waitpid(program.pid, &status, 0) < 0 && errno == EINTR) {}
+        program.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        m.foreground_pid.store(0);
+        program.running = false;
+        platform::WakeMachine(m);
+        m.idle_seq.fetch_add(1);
+    });
+    auto power_off = [&] {
+        if (program.running) kill(-program.pid, SIGTERM);
+    };
+
+    ScriptHost sh;
+    sh.machine = &m;
+    sh.virtual_time = o.virtual_time;
+    sh.program_running = [&] { return program.running.load(); };
+    sh.key_to_console = [](uint16_t, uint8_t) {};  // no console yet: the key is lost
+
+    int result = -1;
+    std::atomic<bool> script_done{script.empty()};
+    auto run_script = [&] {
+        bool quit = false;
+        if (!ScriptRunner(sh).Run(script, o.script, error, quit)) {
+            std::fprintf(stderr, "orlo: %s\n", error.c_str());
+            result = 1;
+            power_off();
+        } else if (quit) {
+            result = 0;
+            power_off();
+        }
+        script_done = true;
+    };
+
+    if (o.headless) {
+        if (!script.empty()) {
+            run_script();
+            if (result < 0 && program.running) {
+                // The script is over: give the program a moment to end, then switch off.
+                for (int i = 0; i < 200 && program.running; ++i) usleep(10000);
+                if (program.running) {
+                    result = 0;
+                    power_off();
+                }
+            }
+        }
+        while (program.running) {
+            WriteTones(m, beeps);
+            usleep(20000);
+        }
+    } else {
+        std::thread script_thread;
+        if (!script.empty()) script_thread = std::thread(run_script);
+        WindowHooks hooks;
+        hooks.running = [&] {
+            WriteTones(m, beeps);
+            return program.running || !script_done;
+        };
+        hooks.key_to_console = sh.key_to_console;
+        bool shown = RunWindow(m, o.scale, o.fullscreen, hooks);
+        if (!shown && result < 0) result = 1;
+        power_off();
+        if (script_thread.joinable()) script_thread.join();
+    }
+    reaper.join();
+    WriteTones(m, beeps);
+    if (beeps) std::fclose(beeps);
+    return result >= 0 ? result : program.exit_code.load();
+}
+
+}  // namespace
+}  // namespace host
+
+int main(int argc, char** argv) { return host::Main(argc, argv); }

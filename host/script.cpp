@@ -1,0 +1,263 @@
+#include "host/script.h"
+
+#include <sys/stat.h>
+#include <time.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "host/frame.h"
+#include "host/keymap.h"
+#include "host/png_writer.h"
+#include "platform/machine_host.h"
+#include "platform/vga.h"
+
+namespace host {
+
+namespace {
+
+constexpr int kIdleTimeoutMs = 20000;
+
+struct Verb {
+    const char* name;
+    int min_args, max_args;
+    bool has_text;  // the rest of the line is free text
+};
+
+constexpr Verb kVerbs[] = {
+    {"key", 1, 1, false},         {"type", 0, 0, true},         {"hold", 1, 1, false},
+    {"release", 0, 1, false},     {"mouse", 2, 2, false},       {"press", 0, 1, false},
+    {"click", 2, 2, false},       {"dblclick", 2, 2, false},    {"wait", 1, 1, false},
+    {"idle", 0, 0, false},        {"screenshot", 1, 1, false},  {"expect-pixel", 3, 3, false},
+    {"expect-mode", 1, 1, false}, {"expect-text", 2, 2, true},  {"expect-file", 1, 1, false},
+    {"quit", 0, 0, false},
+};
+
+const Verb* FindVerb(const std::string& name) {
+    for (const Verb& v : kVerbs)
+        if (name == v.name) return &v;
+    return nullptr;
+}
+
+// Decimal, 0x-prefixed hexadecimal, or hexadecimal with an "h" suffix ("12h").
+std::optional<long> ParseNumber(const std::string& s) {
+    if (s.empty()) return std::nullopt;
+    char* end = nullptr;
+    long v;
+    if (s.size() > 1 && (s.back() == 'h' || s.back() == 'H')) {
+        v = std::strtol(s.substr(0, s.size() - 1).c_str(), &end, 16);
+        if (*end != '\0') return std::nullopt;
+    } else {
+        v = std::strtol(s.c_str(), &end, 0);
+        if (*end != '\0') return std::nullopt;
+    }
+    return v;
+}
+
+bool IsMouseButton(const std::string& s) { return s == "left" || s == "right" || s == "middle"; }
+
+uint8_t ButtonBit(const std::string& s) {
+    return s == "right" ? 2 : s == "middle" ? 4 : 1;
+}
+
+}  // namespace
+
+std::optional<std::vector<ScriptCommand>> ParseScript(std::istream& in, const std::string& name,
+                                                      std::string& error) {
+    std::vector<ScriptCommand> out;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        ScriptCommand c;
+        c.line = number;
+        c.source = line.substr(first);
+        auto fail = [&](const std::string& why) {
+            error = name + ":" + std::to_string(number) + ": " + why + ": " + c.source;
+            return std::nullopt;
+        };
+        std::istringstream words(c.source);
+        words >> c.verb;
+        const Verb* verb = FindVerb(c.verb);
+        if (!verb) return fail("unknown command");
+        std::string word;
+        while (int(c.args.size()) < verb->max_args && words >> word) c.args.push_back(word);
+        if (verb->has_text) {
+            std::getline(words, c.rest);
+            if (!c.rest.empty() && c.rest[0] == ' ') c.rest.erase(0, 1);
+            if (c.rest.empty()) return fail("text missing");
+        } else if (words >> word) {
+            return fail("too many arguments");
+        }
+        if (int(c.args.size()) < verb->min_args) return fail("arguments missing");
+
+        if (c.verb == "key" || ((c.verb == "hold" || c.verb == "release" || c.verb == "press") &&
+                                !c.args.empty() && !IsMouseButton(c.args[0]))) {
+            if (c.verb == "press") return fail("press takes left, right or middle");
+            if (!ParseKeyName(c.args[0])) return fail("unknown key \"" + c.args[0] + "\"");
+        }
+        if (c.verb == "type")
+            for (char ch : c.rest)
+                if (!KeyForChar(ch)) return fail(std::string("cannot type '") + ch + "'");
+        for (const char* numeric : {"mouse", "click", "dblclick", "wait", "expect-pixel",
+                                    "expect-text"})
+            if (c.verb == numeric)
+                for (const std::string& a : c.args)
+                    if (!ParseNumber(a) || *ParseNumber(a) < 0)
+                        return fail("\"" + a + "\" is not a number");
+        if (c.verb == "expect-mode" && !ParseNumber(c.args[0].back() == 'h' ? c.args[0]
+                                                                             : c.args[0]))
+            return fail("unknown mode");
+        out.push_back(c);
+    }
+    return out;
+}
+
+void ScriptRunner::Key(uint16_t code, uint8_t flags) {
+    platform::Machine& m = *host_.machine;
+    if (!platform::KeyboardClaimed(m)) {
+        if (host_.key_to_console) host_.key_to_console(code, flags);
+        return;
+    }
+    if (flags != held_flags_) platform::PushShiftFlags(m, flags);
+    platform::PushKey(m, code, flags);
+    if (flags != held_flags_) platform::PushShiftFlags(m, held_flags_);
+}
+
+void ScriptRunner::SendMouse() { platform::PushMouse(*host_.machine, mouse_x_, mouse_y_, buttons_); }
+
+bool ScriptRunner::Idle(std::string& failure) {
+    if (!host_.program_running()) return true;
+    if (platform::WaitIdle(*host_.machine, kIdleTimeoutMs)) return true;
+    failure = "the program did not come to rest within " + std::to_string(kIdleTimeoutMs / 1000) +
+              " s";
+    return false;
+}
+
+void ScriptRunner::Wait(uint32_t ticks) {
+    platform::Machine& m = *host_.machine;
+    if (!host_.virtual_time) {
+        int64_t ns = platform::TicksToNs(ticks);
+        timespec ts{time_t(ns / 1000000000), long(ns % 1000000000)};
+        nanosleep(&ts, nullptr);
+        return;
+    }
+    // One tick at a time, each taken by the program before the next: runs are repeatable.
+    for (uint32_t i = 0; i < ticks; ++i) {
+        platform::AdvanceTicks(m, 1);
+        if (host_.program_running()) platform::WaitIdle(m, kIdleTimeoutMs);
+    }
+}
+
+bool ScriptRunner::Execute(const ScriptCommand& c, std::string& failure, bool& quit) {
+    platform::Machine& m = *host_.machine;
+    auto num = [&](size_t i) { return *ParseNumber(c.args[i]); };
+    const std::string& v = c.verb;
+    if (v == "key") {
+        NamedKey k = *ParseKeyName(c.args[0]);
+        uint16_t code = BiosKeyCode(k.key, k.flags | held_flags_);
+        if (code) Key(code, k.flags | held_flags_);
+    } else if (v == "type") {
+        for (char ch : c.rest) {
+            NamedKey k = *KeyForChar(ch);
+            Key(BiosKeyCode(k.key, k.flags | held_flags_), k.flags | held_flags_);
+        }
+    } else if (v == "hold" || v == "release" || v == "press") {
+        bool down = v != "release";
+        if (c.args.empty() || IsMouseButton(c.args[0])) {
+            uint8_t bit = ButtonBit(c.args.empty() ? "left" : c.args[0]);
+            buttons_ = down ? (buttons_ | bit) : (buttons_ & ~bit);
+            SendMouse();
+        } else {
+            NamedKey k = *ParseKeyName(c.args[0]);
+            uint8_t flag = ModifierFlag(k.key);
+            if (flag) {
+                held_flags_ = down ? (held_flags_ | flag) : (held_flags_ & ~flag);
+                platform::PushShiftFlags(m, held_flags_);
+            } else if (down) {
+                uint16_t code = BiosKeyCode(k.key, k.flags | held_flags_);
+                if (code) Key(code, k.flags | held_flags_);
+            }
+        }
+    } else if (v == "mouse" || v == "click" || v == "dblclick") {
+        mouse_x_ = int(std::min(num(0), 639L));
+        mouse_y_ = int(std::min(num(1), 479L));
+        SendMouse();
+        for (int i = 0; i < (v == "mouse" ? 0 : v == "click" ? 1 : 2); ++i) {
+            buttons_ |= 1;
+            SendMouse();
+            buttons_ &= ~1;
+            SendMouse();
+        }
+    } else if (v == "wait") {
+        Wait(uint32_t(num(0)));
+    } else if (v == "idle") {
+        return Idle(failure);
+    } else if (v == "screenshot") {
+        Picture p;
+        RenderScreen(m, p);
+        return WritePng(c.args[0], p, failure);
+    } else if (v == "expect-pixel") {
+        long x = num(0), y = num(1), want = num(2);
+        if (x > 639 || y > 479) {
+            failure = "the point is off the screen";
+            return false;
+        }
+        int got = platform::VgaPixel(m.vga, int(x), int(y));
+        if (got != want) {
+            failure = "found colour " + std::to_string(got);
+            return false;
+        }
+    } else if (v == "expect-mode") {
+        long want = *ParseNumber(c.args[0]);
+        int got = m.memory[platform::bda::kVideoMode];
+        if (got != want) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%Xh", got);
+            failure = std::string("the mode is ") + text;
+            return false;
+        }
+    } else if (v == "expect-text") {
+        long row = num(0), col = num(1);
+        uint32_t base = m.memory[platform::bda::kVideoMode] == 0x07 ? platform::bda::kTextMono
+                                                                    : platform::bda::kTextColour;
+        std::string got;
+        for (size_t i = 0; i < c.rest.size(); ++i) {
+            long cell = row * 80 + col + long(i);
+            if (row > 24 || cell >= 80 * 25) break;
+            got += char(m.memory[base + 2 * cell]);
+        }
+        if (got != c.rest) {
+            failure = "found \"" + got + "\"";
+            return false;
+        }
+    } else if (v == "expect-file") {
+        struct stat st;
+        if (stat(c.args[0].c_str(), &st) != 0) {
+            failure = "no such file";
+            return false;
+        }
+    } else if (v == "quit") {
+        quit = true;
+    }
+    return true;
+}
+
+bool ScriptRunner::Run(const std::vector<ScriptCommand>& commands, const std::string& name,
+                       std::string& error, bool& quit) {
+    quit = false;
+    for (const ScriptCommand& c : commands) {
+        std::string failure;
+        if (!Execute(c, failure, quit)) {
+            error = name + ":" + std::to_string(c.line) + ": " + c.source + ": " + failure;
+            return false;
+        }
+        if (quit) break;
+    }
+    return true;
+}
+
+}  // namespace host

@@ -1,0 +1,56 @@
+// The script language that drives a run: input, waits and checks, one command a line.
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace host {
+
+struct ScriptCommand {
+    int line = 0;
+    std::string verb;
+    std::vector<std::string> args;  // split on blanks
+    std::string rest;               // for type and expect-text: the text after the arguments
+    std::string source;             // the line as written
+};
+
+// Parses and checks a whole script (verbs, argument counts, key names, numbers) before any
+// of it runs. On failure: nullopt, and `error` names the line.
+std::optional<std::vector<ScriptCommand>> ParseScript(std::istream& in, const std::string& name,
+                                                      std::string& error);
+
+// What the runner needs of the host around the machine.
+struct ScriptHost {
+    platform::Machine* machine = nullptr;
+    bool virtual_time = false;
+    std::function<bool()> program_running;            // the first program has not ended
+    std::function<void(uint16_t key, uint8_t flags)> key_to_console;  // keys nobody claimed
+};
+
+class ScriptRunner {
+public:
+    explicit ScriptRunner(ScriptHost host) : host_(std::move(host)) {}
+    // Runs the commands in order; false with a message naming the line when a check fails.
+    // `quit` is true after a quit command.
+    bool Run(const std::vector<ScriptCommand>& commands, const std::string& name,
+             std::string& error, bool& quit);
+
+private:
+    bool Execute(const ScriptCommand& c, std::string& failure, bool& quit);
+    void Key(uint16_t code, uint8_t flags);
+    void SendMouse();
+    bool Idle(std::string& failure);
+    void Wait(uint32_t ticks);
+
+    ScriptHost host_;
+    uint8_t held_flags_ = 0;
+    int mouse_x_ = 320, mouse_y_ = 240;
+    uint8_t buttons_ = 0;
+};
+
+}  // namespace host

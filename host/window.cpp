@@ -1,0 +1,200 @@
+#include "host/window.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "host/frame.h"
+#include "host/keymap.h"
+#include "platform/machine_host.h"
+
+namespace host {
+
+namespace {
+
+// The speaker as a square wave, from the shared PIT and gate state.
+void AudioCallback(void* user, Uint8* stream, int len) {
+    auto* m = static_cast<platform::Machine*>(user);
+    static double phase = 0;
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    int n = len / 2;
+    const platform::Speaker& s = m->speaker;
+    bool on = s.sounding;
+    double freq = double(platform::kPitHz) / (s.divisor ? s.divisor : 65536);
+    for (int i = 0; i < n; ++i) {
+        if (!on || freq > 20000) {
+            out[i] = 0;
+            continue;
+        }
+        phase += freq / 44100.0;
+        if (phase >= 1) phase -= int(phase);
+        out[i] = phase < 0.5 ? 3000 : -3000;
+    }
+}
+
+uint8_t ButtonBits(Uint32 state) {
+    return uint8_t(((state & SDL_BUTTON_LMASK) ? 1 : 0) | ((state & SDL_BUTTON_RMASK) ? 2 : 0) |
+                   ((state & SDL_BUTTON_MMASK) ? 4 : 0));
+}
+
+uint8_t ShiftFlagsFromSdl(SDL_Keymod mod) {
+    uint8_t f = 0;
+    if (mod & KMOD_RSHIFT) f |= kRightShift;
+    if (mod & KMOD_LSHIFT) f |= kLeftShift;
+    if (mod & KMOD_CTRL) f |= kCtrl;
+    if (mod & KMOD_ALT) f |= kAlt;
+    return f;
+}
+
+}  // namespace
+
+bool RunWindow(platform::Machine& m, int scale, bool fullscreen, const WindowHooks& hooks) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0 && SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "orlo: no window: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_Window* window = SDL_CreateWindow("Orlo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          640 * scale, 480 * scale,
+                                          SDL_WINDOW_RESIZABLE |
+                                              (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    if (!renderer) {
+        std::fprintf(stderr, "orlo: no window: %s\n", SDL_GetError());
+        SDL_Quit();
+        return false;
+    }
+    SDL_RenderSetLogicalSize(renderer, 640, 480);
+    SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_Texture* graphics =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
+    SDL_Texture* text =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 400);
+
+    SDL_AudioSpec want{}, have{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = AudioCallback;
+    want.userdata = &m;
+    SDL_AudioDeviceID audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio) SDL_PauseAudioDevice(audio, 0);
+
+    bool captured = false;
+    uint8_t flags = 0;
+    Picture picture;
+    std::vector<uint8_t> last_text;
+    bool last_cursor = false;
+    int last_x = -1, last_y = -1, last_counter = 0;
+    bool force = true;
+
+    auto send_key = [&](uint16_t code) {
+        if (code == 0) return;
+        if (platform::KeyboardClaimed(m)) {
+            platform::PushKey(m, code, flags);
+        } else if (hooks.key_to_console) {
+            hooks.key_to_console(code, flags);
+        }
+    };
+
+    while (hooks.running()) {
+        SDL_Event e;
+        while (SDL_WaitEventTimeout(&e, 15)) {
+            switch (e.type) {
+                case SDL_QUIT:
+                    goto done;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: {
+                    bool down = e.type == SDL_KEYDOWN;
+                    SDL_Keymod mod = SDL_Keymod(e.key.keysym.mod);
+                    SDL_Scancode sc = e.key.keysym.scancode;
+                    if (down && sc == SDL_SCANCODE_RETURN && (mod & KMOD_ALT)) {
+                        fullscreen = !fullscreen;
+                        SDL_SetWindowFullscreen(window,
+                                                fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                        force = true;
+                        break;
+                    }
+                    if (down && sc == SDL_SCANCODE_F10 && (mod & KMOD_CTRL)) {
+                        captured = !captured;
+                        SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+                        break;
+                    }
+                    uint8_t now = ShiftFlagsFromSdl(mod);
+                    if (now != flags) {
+                        flags = now;
+                        platform::PushShiftFlags(m, flags);
+                    }
+                    if (!down) break;
+                    auto key = PcKeyFromSdl(int(sc));
+                    if (key && !ModifierFlag(*key)) send_key(BiosKeyCode(*key, flags));
+                    break;
+                }
+                case SDL_MOUSEMOTION:
+                    if (captured) {
+                        platform::PushMouseMotion(m, e.motion.xrel, e.motion.yrel,
+                                                  ButtonBits(e.motion.state));
+                    } else {
+                        platform::PushMouse(m, std::clamp(e.motion.x, 0, 639),
+                                            std::clamp(e.motion.y, 0, 479),
+                                            ButtonBits(e.motion.state));
+                    }
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP: {
+                    Uint32 state = SDL_GetMouseState(nullptr, nullptr);
+                    if (captured) {
+                        platform::PushMouseMotion(m, 0, 0, ButtonBits(state));
+                    } else {
+                        platform::PushMouse(m, std::clamp(e.button.x, 0, 639),
+                                            std::clamp(e.button.y, 0, 479), ButtonBits(state));
+                    }
+                    break;
+                }
+                case SDL_WINDOWEVENT:
+                    force = true;
+                    break;
+                default:
+                    break;
+            }
+        }
+        // Present when something visible changed.
+        bool graphics_mode = m.memory[platform::bda::kVideoMode] == 0x12;
+        bool cursor = (SDL_GetTicks() / 266) % 2;
+        bool changed = force || m.video_dirty.exchange(0) || m.mouse.x != last_x ||
+                       m.mouse.y != last_y || m.mouse.counter != last_counter;
+        if (!graphics_mode) {
+            const uint8_t* screen = &m.memory[0xB0000];
+            if (last_text.size() != 0x10000 ||
+                std::memcmp(last_text.data(), screen, 0x10000) != 0 || cursor != last_cursor) {
+                last_text.assign(screen, screen + 0x10000);
+                last_cursor = cursor;
+                changed = true;
+            }
+        }
+        if (!changed) continue;
+        force = false;
+        last_x = m.mouse.x;
+        last_y = m.mouse.y;
+        last_counter = m.mouse.counter;
+        RenderScreen(m, picture, {.pointer = true, .cursor_on = cursor});
+        SDL_Texture* t = graphics_mode ? graphics : text;
+        SDL_UpdateTexture(t, nullptr, picture.pixels.data(), picture.width * 4);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_Rect dest{0, 0, 640, 480};  // text mode's 400 rows stretched to 4:3, as a monitor does
+        SDL_RenderCopy(renderer, t, nullptr, &dest);
+        SDL_RenderPresent(renderer);
+    }
+done:
+    if (audio) SDL_CloseAudioDevice(audio);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return true;
+}
+
+}  // namespace host

@@ -1,0 +1,78 @@
+// The machine seen from outside the DOS programs: creating it (the `orlo` host, or an
+// in-process machine for unit tests) and feeding it input and time.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace platform {
+
+struct MachineOptions {
+    bool virtual_time = false;
+    bool mouse_present = true;
+    bool has_clock = false;   // clock_ns holds the machine's wall-clock time at boot
+    int64_t clock_ns = 0;     // local time, ns since 1970-01-01 00:00
+};
+
+// The power-on state: BIOS data area, vector table, text mode 3, mouse driver defaults.
+void InitMachine(Machine& machine, const MachineOptions& options);
+
+// A machine in a shared memory object whose descriptor child processes inherit. The
+// environment variable kMachineFdVariable names it for them.
+constexpr const char* kMachineFdVariable = "ORLO_MACHINE_FD";
+class SharedMachine {
+public:
+    explicit SharedMachine(const MachineOptions& options);
+    ~SharedMachine();
+    SharedMachine(const SharedMachine&) = delete;
+    SharedMachine& operator=(const SharedMachine&) = delete;
+    bool ok() const { return machine_ != nullptr; }
+    Machine& machine() { return *machine_; }
+    int fd() const { return fd_; }
+
+private:
+    Machine* machine_ = nullptr;
+    int fd_ = -1;
+};
+
+// A machine inside the calling process, attached as the current machine of this process,
+// for unit tests: virtual time, and services never sleep (a poll with nothing new returns at
+// once). Input pushed before a call is delivered at that call.
+class TestMachine {
+public:
+    explicit TestMachine(const MachineOptions& options = {.virtual_time = true});
+    ~TestMachine();
+    TestMachine(const TestMachine&) = delete;
+    TestMachine& operator=(const TestMachine&) = delete;
+    Machine& machine() { return *machine_; }
+
+private:
+    Machine* machine_;
+};
+
+// The producer side, used by the host and by tests. Each input is stamped with the current
+// machine tick and wakes the foreground program.
+uint64_t CurrentTicks(const Machine& machine);
+void PushKey(Machine& machine, uint16_t code, uint8_t shift_flags);
+void PushShiftFlags(Machine& machine, uint8_t shift_flags);
+void PushMouse(Machine& machine, int x, int y, uint8_t buttons);
+void PushMouseMotion(Machine& machine, int dx, int dy, uint8_t buttons);
+// Virtual time: move the clock to the start of the tick `ticks` ticks ahead.
+void AdvanceTicks(Machine& machine, uint32_t ticks);
+// Wakes whoever waits for input without adding any (after the foreground program changed).
+void WakeMachine(Machine& machine);
+
+// Waits until the foreground program has polled with nothing to do after seeing every input
+// and tick so far. Returns false when `timeout_ms` of real time passed first. Returns true at
+// once when no program is attached as the foreground.
+bool WaitIdle(Machine& machine, int timeout_ms);
+
+// The tones the speaker finished playing since the last call.
+std::vector<ToneRecord> TakeTones(Machine& machine);
+
+// True when a living DOS program has claimed the keyboard.
+bool KeyboardClaimed(const Machine& machine);
+
+}  // namespace platform

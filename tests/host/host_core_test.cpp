@@ -1,0 +1,154 @@
+// The host's command line, script parsing, and the picture it shows.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "host/frame.h"
+#include "host/options.h"
+#include "host/script.h"
+#include "host/text_font.h"
+#include "platform/machine_host.h"
+#include "platform/pc.h"
+
+namespace {
+
+TEST(Options, CommandLine) {
+    std::string error;
+    auto o = host::ParseOptions({"--headless", "--virtual-time", "--drive",
+                                 "E=/tmp/x,label=WORK,free=124,ro", "--scale", "3", "C:\\A.EXE",
+                                 "one", "--two"},
+                                error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->headless);
+    EXPECT_TRUE(o->virtual_time);
+    ASSERT_EQ(o->drives.size(), 1u);
+    EXPECT_EQ(o->drives[0].letter, 'E');
+    EXPECT_EQ(o->drives[0].directory, "/tmp/x");
+    EXPECT_EQ(o->drives[0].label, "WORK");
+    EXPECT_EQ(o->drives[0].free_kb, 124u);
+    EXPECT_TRUE(o->drives[0].read_only);
+    EXPECT_EQ(o->scale, 3);
+    EXPECT_EQ(o->program, "C:\\A.EXE");
+    EXPECT_EQ(o->arguments, (std::vector<std::string>{"one", "--two"}));
+}
+
+TEST(Options, BadCommandLines) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},          {"--drive"},           {"--drive", "1=/tmp"},
+        {"--drive", "E="},    {"--drive", "E=/x,zz"}, {"--scale", "0"},
+        {"--clock", "1994-02-30 10:00"}, {"--clock", "yesterday"}, {"--script"},
+    };
+    for (const auto& args : cases) {
+        std::string error;
+        EXPECT_FALSE(host::ParseOptions(args, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(Options, ClockIsLocalTimeSinceNineteenSeventy) {
+    // 1994-03-09 is day 8833 after 1970-01-01.
+    EXPECT_EQ(host::ParseClock("1994-03-09 19:05:00"),
+              (8833LL * 86400 + 19 * 3600 + 5 * 60) * 1000000000);
+    EXPECT_EQ(host::ParseClock("2000-02-29 00:00"), 11016LL * 86400 * 1000000000);
+    EXPECT_FALSE(host::ParseClock("1999-02-29 00:00"));
+    EXPECT_FALSE(host::ParseClock("1979-12-31 23:59"));
+}
+
+std::string ParseError(const std::string& text) {
+    std::istringstream in(text);
+    std::string error;
+    auto commands = host::ParseScript(in, "s", error);
+    return commands ? "" : error;
+}
+
+TEST(Script, ParsesEveryCommand) {
+    std::istringstream in(
+        "# all of them\n"
+        "key alt+x\n  type Hello, world!\n hold shift\nrelease shift\nmouse 1 2\npress\n"
+        "press right\nrelease left\nclick 3 4\ndblclick 5 6\nwait 18\nidle\nscreenshot a.png\n"
+        "expect-pixel 1 2 0Fh\nexpect-mode 12h\nexpect-mode 3\nexpect-text 0 0 C:\\> dir\n"
+        "expect-file x\nquit\n");
+    std::string error;
+    auto commands = host::ParseScript(in, "s", error);
+    ASSERT_TRUE(commands) << error;
+    ASSERT_EQ(commands->size(), 19u);
+    EXPECT_EQ((*commands)[1].rest, "Hello, world!");
+    EXPECT_EQ((*commands)[1].line, 3);
+    EXPECT_EQ((*commands)[16].rest, "C:\\> dir");
+    EXPECT_EQ((*commands)[16].args, (std::vector<std::string>{"0", "0"}));
+}
+
+TEST(Script, ErrorsNameTheLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"idle\nbogus 1\n", "s:2: unknown command: bogus 1"},
+        {"key\n", "s:1: arguments missing: key"},
+        {"key nosuchkey\n", "s:1: unknown key \"nosuchkey\": key nosuchkey"},
+        {"mouse 1\n", "s:1: arguments missing: mouse 1"},
+        {"mouse 1 2 3\n", "s:1: too many arguments: mouse 1 2 3"},
+        {"wait soon\n", "s:1: \"soon\" is not a number: wait soon"},
+        {"expect-pixel 1 -2 3\n", "s:1: \"-2\" is not a number: expect-pixel 1 -2 3"},
+        {"type\n", "s:1: text missing: type"},
+        {"press a\n", "s:1: press takes left, right or middle: press a"},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(ParseError(text), want) << text;
+}
+
+class FrameTest : public ::testing::Test {
+protected:
+    platform::TestMachine tm;
+    platform::Machine& m = tm.machine();
+    host::Picture picture;
+};
+
+TEST_F(FrameTest, TextCellsUseTheFontAndAttributeColours) {
+    // "A" in bright white on blue in the top-left cell, the cursor away from it.
+    platform::PokeW(0xB800, 0, 0x1F41);
+    platform::Regs r;
+    r.ax = 0x0200;
+    r.dx = 0x1010;
+    platform::Int(0x10, r);
+    host::RenderScreen(m, picture, {.pointer = false, .cursor_on = false});
+    ASSERT_EQ(picture.width, 640);
+    ASSERT_EQ(picture.height, 400);
+    for (int row = 0; row < 16; ++row)
+        for (int col = 0; col < 8; ++col) {
+            bool on = host::kTextFont['A'][row] & (0x80 >> col);
+            EXPECT_EQ(picture.pixels[size_t(row) * 640 + col], on ? 0xFFFFFFu : 0x0000AAu);
+        }
+}
+
+TEST_F(FrameTest, PointerIsAndedThenXoredOverTheGraphicsPicture) {
+    platform::Regs r;
+    r.ax = 0x0012;
+    platform::Int(0x10, r);
+    r = {};
+    platform::Int(0x33, r);
+    r.ax = 0x0001;
+    platform::Int(0x33, r);
+    // A colour-1 background under the pointer; a shape whose first row keeps, clears, inverts
+    // and whitens one pixel each.
+    for (int p = 0; p < 80 * 480; ++p) m.vga.planes[0][p] = 0xFF;
+    platform::FarPtr shape = platform::LowAlloc(64);
+    uint16_t masks[32] = {};
+    masks[0] = 0xAFFF;   // screen mask: pixels 1 and 3 cleared
+    masks[16] = 0x5000;  // cursor mask: pixels 1 and 3 inverted
+    masks[0] &= 0x3FFF;  // and pixel 0 cleared too
+    std::memcpy(platform::Far(shape), masks, 64);
+    r = {};
+    r.ax = 0x0009;
+    r.es = shape.seg;
+    r.dx = shape.off;
+    platform::Int(0x33, r);
+    platform::PushMouse(m, 100, 50, 0);
+    platform::Int(0x33, (r = {}, r.ax = 3, r));
+    host::RenderScreen(m, picture);
+    const uint32_t* row = &picture.pixels[50 * 640 + 100];
+    EXPECT_EQ(row[0], 0x000000u);  // cleared: colour 0
+    EXPECT_EQ(row[1], 0xFFFFFFu);  // cleared then inverted: colour 15
+    EXPECT_EQ(row[2], 0x0000AAu);  // kept: colour 1
+    EXPECT_EQ(row[3], 0xFFFFFFu);
+    EXPECT_EQ(row[4], 0x0000AAu);
+    EXPECT_EQ(picture.pixels[49 * 640 + 100], 0x0000AAu);  // above the hot spot: untouched
+}
+
+}  // namespace
