@@ -112,7 +112,7 @@ TEST_F(FrameTest, TextCellsUseTheFontAndAttributeColours) {
     ASSERT_EQ(picture.height, 400);
     for (int row = 0; row < 16; ++row)
         for (int col = 0; col < 8; ++col) {
-            bool on = host::kTextFont['A'][row] & (0x80 >> col);
+            bool on = host::kTextFont[uint8_t('A')][row] & (0x80 >> col);
             EXPECT_EQ(picture.pixels[size_t(row) * 640 + col], on ? 0xFFFFFFu : 0x0000AAu);
         }
 }
@@ -140,7 +140,9 @@ TEST_F(FrameTest, PointerIsAndedThenXoredOverTheGraphicsPicture) {
     r.dx = shape.off;
     platform::Int(0x33, r);
     platform::PushMouse(m, 100, 50, 0);
-    platform::Int(0x33, (r = {}, r.ax = 3, r));
+    r = {};
+    r.ax = 0x0003;  // the mouse event is delivered at this call
+    platform::Int(0x33, r);
     host::RenderScreen(m, picture);
     const uint32_t* row = &picture.pixels[50 * 640 + 100];
     EXPECT_EQ(row[0], 0x000000u);  // cleared: colour 0
