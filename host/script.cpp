@@ -145,7 +145,9 @@ void ScriptRunner::Wait(uint32_t ticks) {
         nanosleep(&ts, nullptr);
         return;
     }
-    // One tick at a time, each taken by the program before the next: runs are repeatable.
+    // The program first takes what was sent before the wait, at the time it was sent; then
+    // one tick at a time, each taken by the program before the next: runs are repeatable.
+    if (host_.program_running()) platform::WaitIdle(m, kIdleTimeoutMs);
     for (uint32_t i = 0; i < ticks; ++i) {
         platform::AdvanceTicks(m, 1);
         if (host_.program_running()) platform::WaitIdle(m, kIdleTimeoutMs);

@@ -307,6 +307,7 @@ uint8_t In(uint16_t port) {
 
 void Out(uint16_t port, uint8_t value) {
     detail::Service();
+    detail::NoteActivity();
     if (port >= 0x3C0 && port <= 0x3DF) {
         VgaOut(M().vga, port, value);
         if (port == 0x3C0 || port == 0x3C9) M().video_dirty.store(1);

@@ -169,6 +169,14 @@ TEST_F(MachineEndToEnd, ClockOptionSetsTheBiosCount) {
     EXPECT_EQ(start, 1250787u);
 }
 
+TEST_F(MachineEndToEnd, BeepsAreRecordedWithTickAndLength) {
+    // The beep waits on the BIOS count, so under virtual time it lasts as the script waits.
+    OrloRun run = Orlo("idle\nwait 3\nkey b\nwait 4\nkey esc\nidle\n",
+                       {"--beeps", (dir_ / "beeps.txt").string()});
+    ASSERT_EQ(run.exit_code, 7) << run.errors;
+    EXPECT_EQ(Read(dir_ / "beeps.txt"), "3 795 2\n");
+}
+
 TEST_F(MachineEndToEnd, FailedCheckNamesTheLine) {
     OrloRun run = Orlo("idle\nexpect-pixel 150 120 5\nkey esc\n");
     EXPECT_EQ(run.exit_code, 1);

@@ -53,6 +53,19 @@ void PutPixel(int x, int y, uint8_t colour) {
     platform::OutW(0x3CE, 0x0005);
 }
 
+// The speaker for `ticks` ticks at 1,193,182 / divisor Hz, timed by the BIOS tick count.
+void Beep(uint16_t divisor, uint16_t ticks) {
+    uint8_t gate = platform::In(0x61);
+    platform::Out(0x43, 0xB6);
+    platform::Out(0x42, uint8_t(divisor));
+    platform::Out(0x42, uint8_t(divisor >> 8));
+    platform::Out(0x61, gate | 3);
+    uint16_t target = uint16_t(BiosTicks() + ticks);
+    while (uint16_t(BiosTicks()) != target) {
+    }
+    platform::Out(0x61, gate & ~3);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,6 +111,7 @@ int main(int argc, char** argv) {
         std::fprintf(report, "key %04X flags %02X hook %u bios %u\n", key, flags, hook_ticks, bios);
         std::fflush(report);
         if (key == 0x011B) break;
+        if ((key & 0xFF) == 'b') Beep(1500, 2);
     }
 
     platform::SetVector(0x08, previous_timer);
