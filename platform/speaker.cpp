@@ -23,7 +23,10 @@ void EndTone(Machine& m) {
 void Update(Machine& m, bool divisor_changed) {
     Speaker& s = m.speaker;
     bool on = (s.port61 & 3) == 3;
-    if (s.sounding && (!on || divisor_changed)) EndTone(m);
+    // A new divisor in the tick the gate opened (the beep opens the gate first) is the same
+    // tone at its real pitch, not a tone of its own.
+    bool retuned_at_once = divisor_changed && s.tone_start == detail::MachineTicks();
+    if (s.sounding && (!on || (divisor_changed && !retuned_at_once))) EndTone(m);
     if (on && !s.sounding) {
         s.sounding = 1;
         s.tone_start = detail::MachineTicks();

@@ -265,10 +265,10 @@ TEST(MachineWithoutMouse, VectorIsNullAndTheDriverSilent) {
 TEST_F(MachineTest, SpeakerRecordsToneFrequencyAndLength) {
     AdvanceTicks(m, 4);
     uint8_t gate = In(0x61);
+    Out(0x61, gate | 3);  // the gate opens before the divisor is written, as the beep does it
     Out(0x43, 0xB6);
     Out(0x42, 1500 & 0xFF);
     Out(0x42, 1500 >> 8);
-    Out(0x61, gate | 3);
     AdvanceTicks(m, 2);
     Call(0x1A, 0x0000);
     Out(0x61, gate & ~3);
