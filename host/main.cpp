@@ -1,5 +1,6 @@
 // orlo: the machine host. Creates the machine, maps the drives, opens the display (or none),
 // starts the first DOS program and exits with its exit code.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -16,9 +17,12 @@
 #include <thread>
 #include <vector>
 
+#include "host/console.h"
+#include "host/home.h"
 #include "host/options.h"
 #include "host/script.h"
 #include "host/window.h"
+#include "platform/dos_machine.h"
 #include "platform/dos_paths.h"
 #include "platform/machine_host.h"
 
@@ -26,12 +30,6 @@ extern char** environ;
 
 namespace host {
 namespace {
-
-std::string DefaultHome() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/orlo";
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : ".") + "/.local/share/orlo";
-}
 
 bool MakeDirectories(const std::string& path) {
     for (size_t i = 1; i <= path.size(); ++i) {
@@ -48,20 +46,24 @@ struct Program {
     std::atomic<int> exit_code{0};
 };
 
-// Starts the first program with the machine's descriptor in its environment.
+// Starts the first program with the machine's descriptor in its environment, and the
+// console's terminal as its controlling terminal and standard input, output and error.
 bool Start(platform::SharedMachine& shared, const std::string& host_path, const std::string& dos_path,
-           const std::vector<std::string>& args, const std::string& cwd, Program& program) {
+           const std::vector<std::string>& args, const std::string& cwd,
+           const std::string& terminal, Program& program) {
     std::vector<std::string> env_text;
     for (char** e = environ; *e; ++e) {
         std::string s = *e;
         if (s.rfind(std::string(platform::kMachineFdVariable) + "=", 0) == 0 ||
-            s.rfind("ORLO_DEPTH=", 0) == 0 || s.rfind("ORLO_PROGRAM=", 0) == 0)
+            s.rfind("ORLO_DEPTH=", 0) == 0 || s.rfind("ORLO_PROGRAM=", 0) == 0 ||
+            s.rfind("TERM=", 0) == 0)
             continue;
         env_text.push_back(s);
     }
     env_text.push_back(std::string(platform::kMachineFdVariable) + "=" + std::to_string(shared.fd()));
     env_text.push_back("ORLO_DEPTH=0");
     env_text.push_back("ORLO_PROGRAM=" + dos_path);
+    env_text.push_back("TERM=xterm");  // what the console's emulator understands
     std::vector<char*> env;
     for (std::string& s : env_text) env.push_back(s.data());
     env.push_back(nullptr);
@@ -73,13 +75,21 @@ bool Start(platform::SharedMachine& shared, const std::string& host_path, const 
 
     // The child starts in the drive's directory, as its DOS current directory says.
     shared.machine().foreground_attached.store(0);
+    shared.machine().dos.foreground_dos.store(platform::IsDosProgram(host_path) ? 1 : 0);
     char* old = get_current_dir_name();
     if (chdir(cwd.c_str()) != 0) { /* stays where orlo runs */ }
+    // A session of its own (so also a process group): opening the terminal then makes it the
+    // session's controlling terminal, with job control and Ctrl+C as on any terminal.
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attr, 0);
-    int rc = posix_spawn(&program.pid, host_path.c_str(), nullptr, &attr, argv.data(), env.data());
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, terminal.c_str(), O_RDWR, 0);
+    posix_spawn_file_actions_adddup2(&actions, 0, 1);
+    posix_spawn_file_actions_adddup2(&actions, 0, 2);
+    int rc = posix_spawn(&program.pid, host_path.c_str(), &actions, &attr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (old) {
         if (chdir(old) != 0) {}
@@ -138,15 +148,14 @@ int Main(int argc, char** argv) {
     }
     platform::Machine& m = shared.machine();
 
-    std::string home = o.home.empty() ? DefaultHome() : o.home;
+    std::string home = o.home.empty() ? platform::DefaultMachineHome() : o.home;
     if (!MakeDirectories(home)) {
         std::fprintf(stderr, "orlo: cannot create the machine home %s\n", home.c_str());
         return 1;
     }
-    const char* user_home = std::getenv("HOME");
-    platform::MapDrive(m, 'C', home, "ORLO", false, nullptr);
-    if (user_home && *user_home) platform::MapDrive(m, 'D', user_home, "HOME", false, nullptr);
-    platform::MapDrive(m, 'Z', "/", "ROOT", true, nullptr);
+    if (!InstallCommandCom(home, CommandComBinary(), error))
+        std::fprintf(stderr, "orlo: no C:\\COMMAND.COM: %s\n", error.c_str());
+    platform::MapDefaultDrives(m, home);
     for (const DriveOption& d : o.drives) {
         uint32_t kb = d.free_kb.value_or(0);
         if (!platform::MapDrive(m, d.letter, d.directory, d.label, d.read_only,
@@ -156,6 +165,8 @@ int Main(int argc, char** argv) {
         }
     }
     m.dos.current_drive = 2;
+    // The clock offset is kept in the machine home, unless --clock fixes the clock.
+    platform::BootDos(m, o.clock_ns ? "" : home + "/.clock");
 
     std::string dos_path = o.program.empty() ? "C:\\ORLO\\ORLO.EXE" : o.program;
     std::optional<std::string> host_path;
@@ -176,9 +187,16 @@ int Main(int argc, char** argv) {
         return 2;
     }
 
+    ConsolePty console(m);
+    if (!console.Open(error)) {
+        std::fprintf(stderr, "orlo: cannot open the console: %s\n", error.c_str());
+        return 1;
+    }
+
     Program program;
     int drive = m.dos.current_drive;
-    if (!Start(shared, *host_path, dos_path, o.arguments, m.dos.drives[drive].host_dir, program))
+    if (!Start(shared, *host_path, dos_path, o.arguments, m.dos.drives[drive].host_dir,
+               console.device(), program))
         return 126;
     std::thread reaper([&] {
         int status = 0;
@@ -197,7 +215,9 @@ int Main(int argc, char** argv) {
     sh.machine = &m;
     sh.virtual_time = o.virtual_time;
     sh.program_running = [&] { return program.running.load(); };
-    sh.key_to_console = [](uint16_t, uint8_t) {};  // no console yet: the key is lost
+    sh.key_to_console = [&](uint16_t code, uint8_t flags) { console.Key(code, flags); };
+    sh.console_quiet = [&](int ms) { return console.Quiet(ms); };
+    sh.console_waiting = [&] { return console.WaitingForInput(); };
 
     int result = -1;
     std::atomic<bool> script_done{script.empty()};

@@ -1,10 +1,13 @@
 #include "host/script.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 
 #include "host/frame.h"
 #include "host/keymap.h"
@@ -17,6 +20,19 @@ namespace host {
 namespace {
 
 constexpr int kIdleTimeoutMs = 20000;
+// Output a DOS program wrote before it came to rest reaches the text screen within this.
+constexpr int kConsoleSettleMs = 10;
+// A host program has come to rest when the console has been quiet this long and the program
+// waits for input.
+constexpr int kHostQuietMs = 100;
+// How long a started program may take to attach before it counts as a host program: short
+// unless the machine says a DOS program is starting.
+constexpr auto kAttachGrace = std::chrono::milliseconds(300);
+constexpr auto kDosAttachGrace = std::chrono::milliseconds(5000);
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool Alive(int32_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM); }
 
 struct Verb {
     const char* name;
@@ -129,29 +145,85 @@ void ScriptRunner::Key(uint16_t code, uint8_t flags) {
 
 void ScriptRunner::SendMouse() { platform::PushMouse(*host_.machine, mouse_x_, mouse_y_, buttons_); }
 
+ScriptRunner::Foreground ScriptRunner::Classify() {
+    platform::Machine& m = *host_.machine;
+    int32_t pid = m.foreground_pid.load();
+    // A foreground DOS program that has ended leaves the console to whoever started it.
+    if (!Alive(pid)) return Foreground::kHost;
+    if (m.foreground_attached.load()) {
+        unattached_pid_ = 0;
+        return Foreground::kDos;
+    }
+    auto now = std::chrono::steady_clock::now();
+    if (pid != unattached_pid_) {
+        unattached_pid_ = pid;
+        unattached_since_ = now;
+    }
+    auto grace = m.dos.foreground_dos.load() ? kDosAttachGrace : kAttachGrace;
+    return now - unattached_since_ >= grace ? Foreground::kHost : Foreground::kStarting;
+}
+
+ScriptRunner::Foreground ScriptRunner::Resolve() {
+    Foreground f;
+    while ((f = Classify()) == Foreground::kStarting) SleepMs(2);
+    return f;
+}
+
+bool ScriptRunner::ConsoleQuiet(int ms) { return !host_.console_quiet || host_.console_quiet(ms); }
+
 bool ScriptRunner::Idle(std::string& failure) {
-    if (!host_.program_running()) return true;
-    if (platform::WaitIdle(*host_.machine, kIdleTimeoutMs)) return true;
-    failure = "the program did not come to rest within " + std::to_string(kIdleTimeoutMs / 1000) +
-              " s";
-    return false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleTimeoutMs);
+    for (;;) {
+        if (!host_.program_running()) {
+            // Nothing runs any more: what the programs wrote last still reaches the screen.
+            while (!ConsoleQuiet(kConsoleSettleMs) && std::chrono::steady_clock::now() < deadline)
+                SleepMs(2);
+            return true;
+        }
+        switch (Classify()) {
+            case Foreground::kDos:
+                if (platform::WaitIdle(*host_.machine, 20)) {
+                    if (ConsoleQuiet(kConsoleSettleMs)) return true;
+                    SleepMs(2);
+                }
+                break;
+            case Foreground::kHost:
+                if (ConsoleQuiet(kHostQuietMs) &&
+                    (!host_.console_waiting || host_.console_waiting()))
+                    return true;
+                SleepMs(5);
+                break;
+            case Foreground::kStarting:
+                SleepMs(2);
+                break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            failure = "the program did not come to rest within " +
+                      std::to_string(kIdleTimeoutMs / 1000) + " s";
+            return false;
+        }
+    }
 }
 
 void ScriptRunner::Wait(uint32_t ticks) {
     platform::Machine& m = *host_.machine;
+    int64_t ns = platform::TicksToNs(ticks);
+    timespec ts{time_t(ns / 1000000000), long(ns % 1000000000)};
     if (!host_.virtual_time) {
-        int64_t ns = platform::TicksToNs(ticks);
-        timespec ts{time_t(ns / 1000000000), long(ns % 1000000000)};
         nanosleep(&ts, nullptr);
         return;
     }
-    // The program first takes what was sent before the wait, at the time it was sent; then
-    // one tick at a time, each taken by the program before the next: runs are repeatable.
-    if (host_.program_running()) platform::WaitIdle(m, kIdleTimeoutMs);
-    for (uint32_t i = 0; i < ticks; ++i) {
-        platform::AdvanceTicks(m, 1);
-        if (host_.program_running()) platform::WaitIdle(m, kIdleTimeoutMs);
+    // One tick at a time, each taken by the program before the next, and the first only once
+    // the program has taken the input before it: runs are repeatable.
+    bool host_program = false;
+    for (uint32_t i = 0; i <= ticks; ++i) {
+        if (i > 0) platform::AdvanceTicks(m, 1);
+        if (!host_.program_running()) continue;
+        if (Resolve() == Foreground::kDos) platform::WaitIdle(m, kIdleTimeoutMs);
+        else host_program = true;
     }
+    // A host program knows only real time: it gets the time the script waits.
+    if (host_program) nanosleep(&ts, nullptr);
 }
 
 bool ScriptRunner::Execute(const ScriptCommand& c, std::string& failure, bool& quit) {

@@ -1,6 +1,7 @@
 // The script language that drives a run: input, waits and checks, one command a line.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <istream>
 #include <optional>
@@ -30,6 +31,10 @@ struct ScriptHost {
     bool virtual_time = false;
     std::function<bool()> program_running;            // the first program has not ended
     std::function<void(uint16_t key, uint8_t flags)> key_to_console;  // keys nobody claimed
+    // The console: nothing went through it for `ms` of real time and nothing waits there.
+    std::function<bool(int ms)> console_quiet;
+    // The console's foreground programs wait for input from it.
+    std::function<bool()> console_waiting;
 };
 
 class ScriptRunner {
@@ -47,10 +52,19 @@ private:
     bool Idle(std::string& failure);
     void Wait(uint32_t ticks);
 
+    // What the foreground program is: a DOS program of this machine (it attached), a host
+    // program in the console, or a program just started that has not attached yet.
+    enum class Foreground { kDos, kHost, kStarting };
+    Foreground Classify();
+    Foreground Resolve();  // waits while the program is starting
+    bool ConsoleQuiet(int ms);
+
     ScriptHost host_;
     uint8_t held_flags_ = 0;
     int mouse_x_ = 320, mouse_y_ = 240;
     uint8_t buttons_ = 0;
+    int32_t unattached_pid_ = 0;
+    std::chrono::steady_clock::time_point unattached_since_;
 };
 
 }  // namespace host

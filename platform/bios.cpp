@@ -167,12 +167,6 @@ void ClockInterrupt(Regs& r) {
     }
 }
 
-void DiskInterrupt(Regs& r) {
-    // No hard disk answers yet: function 08h and 0Ch report an invalid drive.
-    r.set_ah(0x01);
-    r.carry = true;
-}
-
 void VideoInterrupt(Regs& r) {
     detail::NoteActivity();
     Machine& m = M();

@@ -1,15 +1,23 @@
 #include "platform/dos_paths.h"
 
-#include <dirent.h>
-#include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace platform {
+
+namespace {
+
+std::string DefaultLabel(int drive) {
+    switch (drive) {
+        case 2: return "ORLO";
+        case 3: return "HOME";
+        case 25: return "ROOT";
+        default: return "";
+    }
+}
+
+}  // namespace
 
 bool MapDrive(Machine& m, char letter, const std::string& host_dir, const std::string& label,
               bool read_only, const uint32_t* free_kb) {
@@ -22,73 +30,161 @@ bool MapDrive(Machine& m, char letter, const std::string& host_dir, const std::s
     d.read_only = read_only;
     d.has_free = free_kb != nullptr;
     d.free_kb = free_kb ? *free_kb : 0;
-    std::strncpy(d.label, label.c_str(), sizeof d.label - 1);
+    std::string text = label.empty() ? DefaultLabel(i) : label;
+    size_t n = 0;
+    for (char c : text) {
+        if (n == sizeof d.label - 1) break;
+        if (c >= 0x20 && c < 0x7F) d.label[n++] = char(std::toupper(static_cast<unsigned char>(c)));
+    }
     std::strncpy(d.host_dir, host_dir.c_str(), sizeof d.host_dir - 1);
+    std::memset(m.dos.current_dir[i], 0, sizeof m.dos.current_dir[i]);
     return true;
 }
 
+std::string DefaultMachineHome() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/orlo";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/orlo";
+}
+
+void MapDefaultDrives(Machine& m, const std::string& home) {
+    MapDrive(m, 'C', home, "", false, nullptr);
+    if (const char* user_home = std::getenv("HOME"); user_home && *user_home)
+        MapDrive(m, 'D', user_home, "", false, nullptr);
+    MapDrive(m, 'Z', "/", "", true, nullptr);
+}
+
+std::optional<std::string> HostPath(const Machine& m, const std::string& dos_path) {
+    dos::Path path;
+    std::string dir, root;
+    if (dos::ParsePath(m, dos_path, path) != 0 || !path.name_valid || path.wild ||
+        dos::HostDirectory(m, path, dir, root) != 0)
+        return std::nullopt;
+    if (path.name.empty()) return dir;
+    dos::DirEntry entry;
+    if (!dos::FindEntry(dir, root, path.name, entry)) return std::nullopt;
+    return entry.real;
+}
+
+namespace dos {
+
 namespace {
 
-bool IsExecutableFile(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-// The entry of `dir` that DOS would call `name`, or "" when there is none.
-std::string FindEntry(const std::string& dir, const std::string& name) {
-    DIR* d = opendir(dir.c_str());
-    if (!d) return "";
-    std::string found;
-    std::string stem;
-    if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".EXE") == 0)
-        stem = name.substr(0, name.size() - 4);
-    while (dirent* e = readdir(d)) {
-        if (strcasecmp(e->d_name, name.c_str()) == 0) {
-            found = e->d_name;
-            break;
-        }
-        if (!stem.empty() && found.empty() && strcasecmp(e->d_name, stem.c_str()) == 0 &&
-            std::strchr(e->d_name, '.') == nullptr && IsExecutableFile(dir + "/" + e->d_name))
-            found = e->d_name;
-    }
-    closedir(d);
-    return found;
-}
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace
 
-std::optional<std::string> HostPath(const Machine& m, const std::string& dos_path) {
-    std::string p = dos_path;
-    int drive = m.dos.current_drive;
-    if (p.size() >= 2 && p[1] == ':') {
-        drive = std::toupper(static_cast<unsigned char>(p[0])) - 'A';
-        p = p.substr(2);
-    }
-    if (drive < 0 || drive >= 26 || !m.dos.drives[drive].mapped) return std::nullopt;
-    std::vector<std::string> parts;
-    auto split = [&](const std::string& s) {
-        size_t start = 0;
-        while (start <= s.size()) {
-            size_t end = s.find_first_of("\\/", start);
-            if (end == std::string::npos) end = s.size();
-            std::string part = s.substr(start, end - start);
-            if (part == "..") {
-                if (!parts.empty()) parts.pop_back();
-            } else if (!part.empty() && part != ".") {
-                parts.push_back(part);
-            }
-            start = end + 1;
-        }
-    };
-    if (p.empty() || (p[0] != '\\' && p[0] != '/')) split(m.dos.current_dir[drive]);
-    split(p);
-    std::string host = m.dos.drives[drive].host_dir;
-    for (const std::string& part : parts) {
-        std::string entry = FindEntry(host, part);
-        if (entry.empty()) return std::nullopt;
-        host += "/" + entry;
-    }
-    return host;
+bool DriveMapped(const Machine& m, int drive) {
+    return drive >= 0 && drive < 26 && m.dos.drives[drive].mapped;
 }
 
+int ParsePath(const Machine& m, const std::string& text, Path& out) {
+    out = Path{};
+    std::string p = text;
+    out.drive = m.dos.current_drive;
+    if (p.size() >= 2 && p[1] == ':') {
+        char letter = char(std::toupper(static_cast<unsigned char>(p[0])));
+        if (letter < 'A' || letter > 'Z') return 3;
+        out.drive = letter - 'A';
+        p = p.substr(2);
+    }
+    if (!DriveMapped(m, out.drive)) return 3;
+
+    std::vector<std::string> parts;
+    if (p.empty() || !IsSeparator(p[0])) {
+        // Relative to the drive's current directory, which holds only valid names.
+        std::string current = m.dos.current_dir[out.drive];
+        size_t start = 0;
+        while (start < current.size()) {
+            size_t end = current.find('\\', start);
+            if (end == std::string::npos) end = current.size();
+            parts.push_back(current.substr(start, end - start));
+            start = end + 1;
+        }
+    } else {
+        p = p.substr(1);
+    }
+    // The components; an empty one is allowed only at the end ("C:\DIR\").
+    std::vector<std::string> components;
+    size_t start = 0;
+    for (;;) {
+        size_t end = start;
+        while (end < p.size() && !IsSeparator(p[end])) ++end;
+        components.push_back(p.substr(start, end - start));
+        if (end >= p.size()) break;
+        start = end + 1;
+    }
+    for (size_t i = 0; i < components.size(); ++i) {
+        const std::string& c = components[i];
+        bool last = i + 1 == components.size();
+        if (c.empty()) {
+            if (!last) return 3;
+        } else if (c == ".") {
+        } else if (c == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (last) {
+            out.wild = c.find_first_of("?*") != std::string::npos;
+            out.name_valid = NormaliseName(c, true, out.name);
+            if (!out.name_valid) {
+                out.name = c;
+                for (char& ch : out.name) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+            }
+        } else {
+            std::string name;
+            if (!NormaliseName(c, false, name)) return 3;
+            parts.push_back(name);
+        }
+    }
+    out.dirs = std::move(parts);
+    if (PathText(out).size() > kMaxPath) return 3;
+    return 0;
+}
+
+std::string PathText(const Path& path) {
+    std::string s(1, char('A' + path.drive));
+    s += ":\\";
+    for (size_t i = 0; i < path.dirs.size(); ++i) {
+        if (i) s += '\\';
+        s += path.dirs[i];
+    }
+    if (!path.name.empty()) {
+        if (!path.dirs.empty()) s += '\\';
+        s += path.name;
+    }
+    return s;
+}
+
+std::string DriveRoot(const Machine& m, int drive) {
+    if (!DriveMapped(m, drive)) return "";
+    char* resolved = realpath(m.dos.drives[drive].host_dir, nullptr);
+    if (resolved == nullptr) return "";
+    std::string root = resolved;
+    std::free(resolved);
+    return root;
+}
+
+int HostDirectory(const Machine& m, const Path& path, std::string& dir, std::string& root) {
+    root = DriveRoot(m, path.drive);
+    if (root.empty()) return 3;
+    dir = root;
+    for (const std::string& name : path.dirs) {
+        DirEntry entry;
+        if (!FindEntry(dir, root, name, entry) || !entry.directory) return 3;
+        dir = entry.real;
+    }
+    return 0;
+}
+
+bool FindEntry(const std::string& dir, const std::string& root, const std::string& name,
+               DirEntry& out) {
+    for (DirEntry& e : ListDirectory(dir, root)) {
+        if (e.dos == name) {
+            out = std::move(e);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace dos
 }  // namespace platform

@@ -105,18 +105,27 @@ struct ToneRecord {
 struct Drive {
     uint8_t mapped;
     uint8_t read_only;
-    uint8_t has_free;
+    uint8_t has_free;  // free_kb replaces the host's free space (for tests)
     uint8_t pad;
     uint32_t free_kb;
-    char label[12];
+    char label[12];    // volume label, upper case, at most 11 characters
     char host_dir[4096];
 };
 
 struct DosState {
     Drive drives[26];
     uint8_t current_drive;  // 0 = A:
-    uint8_t pad[3];
-    char current_dir[26][68];  // each drive's current directory, without drive and leading "\"
+    uint8_t booted;         // environment and clock set up
+    uint8_t pad[2];
+    char current_dir[26][68];  // each drive's current directory, without drive and leading ""
+    // The machine's environment as DOS keeps it: NAME=VALUE strings, each ended by a zero
+    // byte, and one more zero byte after the last.
+    char environment[2048];
+    // The host file that keeps the clock offset across runs; empty: the offset is not kept.
+    char clock_file[4096];
+    // 1 while the foreground program is a DOS program of this machine (linked with the
+    // platform), 0 while it is a host program.
+    std::atomic<uint32_t> foreground_dos;
 };
 
 struct Machine {

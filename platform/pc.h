@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "platform/machine.h"
 
@@ -90,6 +91,14 @@ void Halt();
 // Lets `ms` milliseconds pass: a sleep in real time, a step of the clock in virtual time.
 // Ticks falling in that span run the handlers.
 void Sleep(uint32_t ms);
+
+// The DOS environment of the machine: the value of variable `name` (COMSPEC, PATH, ORLO ...,
+// matched without regard to case), or nullptr when it is not set.
+const char* DosEnvironment(const char* name);
+
+// This program's own DOS path ("C:\ORLO\OR94.EXE"), as DOS gives it after the environment;
+// empty when the program was not started by a machine.
+std::string DosProgramPath();
 
 // Where the BIOS and the DOS layer meet the delivery machinery.
 namespace detail {

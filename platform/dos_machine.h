@@ -1,0 +1,19 @@
+// DOS as the host sets it up on a machine, and what the host asks of it.
+#pragma once
+
+#include <string>
+
+#include "platform/machine.h"
+
+namespace platform {
+
+// Sets up DOS on a machine whose drives are mapped: the environment (COMSPEC, PATH, PROMPT,
+// and ORLO when the host's environment has it), the current drive (C: unless another mapped
+// drive is current already) and the clock offset kept in `clock_file` ("": none is kept).
+void BootDos(Machine& machine, const std::string& clock_file);
+
+// True when the host file is a DOS program of this machine (one linked with the platform),
+// false for any other host program.
+bool IsDosProgram(const std::string& host_path);
+
+}  // namespace platform
