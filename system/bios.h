@@ -5,8 +5,9 @@
 
 namespace orlo {
 
-// The video mode that was active before the system switched to graphics. Kept here until
-// the VGA driver, which owns it, takes it over.
+// The BIOS video mode that was active before the last mode switch. The VGA driver's
+// SetVideoMode records it and RememberVideoMode sets it; it lives here, below the driver,
+// so that both reach the one variable.
 extern uint8_t PreviousVideoMode;
 
 uint8_t GetVideoMode();    // INT 10h AH=0Fh: AL

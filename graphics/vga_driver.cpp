@@ -1,0 +1,392 @@
+#include "graphics/vga_driver.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/pc.h"
+#include "system/heap.h"
+
+namespace orlo {
+
+uint16_t VideoSegment = 0xA000;
+int16_t ScreenMaxX = 639;
+int16_t ScreenMaxY = 479;
+uint8_t WriteOperation = OpCopy;
+
+const FillPattern SolidPattern = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+const FillPattern CheckerPattern = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+
+namespace {
+
+constexpr uint16_t kGcPort = 0x3CE;
+constexpr uint16_t kSeqPort = 0x3C4;
+constexpr int kBytesPerRow = 80;
+
+// Graphics controller registers.
+constexpr uint8_t kSetReset = 0;
+constexpr uint8_t kEnableSetReset = 1;
+constexpr uint8_t kColourCompare = 2;
+constexpr uint8_t kDataRotate = 3;
+constexpr uint8_t kReadMapSelect = 4;
+constexpr uint8_t kMode = 5;
+constexpr uint8_t kBitMask = 8;
+
+// Sequencer register.
+constexpr uint8_t kMapMask = 2;
+
+void Gc(uint8_t index, uint8_t value) { platform::OutW(kGcPort, uint16_t(index | value << 8)); }
+void MapMask(uint8_t planes) { platform::OutW(kSeqPort, uint16_t(kMapMask | planes << 8)); }
+
+void VideoInt(platform::Regs& r) { platform::Int(0x10, r); }
+
+uint16_t ByteOffset(int x, int y) { return uint16_t(y * kBytesPerRow + (x >> 3)); }
+
+// A read that fills the latches, then a write of the same byte: inside the bracket the pixels
+// of the Bit Mask take the Set/Reset colour and the others keep their latched values.
+void Touch(uint16_t offset) { platform::VideoWrite(offset, platform::VideoRead(offset)); }
+
+// The masks of a run's first and last byte: the pixels from x on, and up to x.
+uint8_t LeftMask(int x) { return uint8_t(0xFF >> (x & 7)); }
+uint8_t RightMask(int x) { return uint8_t(0xFF << (7 - (x & 7))); }
+
+// The horizontal run inside the bracket: pixels x .. x + length - 1 of row y whose bit in
+// `pattern` is set. The pattern bit of a pixel is that of its screen x.
+void LineCore(int x, int y, int length, uint8_t colour, uint8_t pattern) {
+    if (length <= 0) return;
+    uint16_t offset = ByteOffset(x, y);
+    int room = 8 - (x & 7);  // pixels from x to the end of its byte
+    uint8_t first = pattern & LeftMask(x);
+    int remaining = 0;
+    if (length <= room) {
+        first &= uint8_t(0xFF << (room - length));
+    } else {
+        remaining = length - room;
+    }
+    Gc(kBitMask, first);
+    Gc(kSetReset, colour);
+    Touch(offset);
+    if (remaining == 0) return;
+
+    Gc(kBitMask, pattern);
+    for (int i = 0; i < remaining / 8; ++i) Touch(++offset);
+    if (remaining % 8) {
+        Gc(kBitMask, pattern & uint8_t(0xFF << (8 - remaining % 8)));
+        Touch(++offset);
+    }
+}
+
+// The vertical run inside the bracket: count pixels from (x, y) down, every one when solid is
+// FFh, otherwise the 1st, 3rd, 5th ...
+void ColumnCore(int x, int y, int count, uint8_t colour, uint8_t solid) {
+    if (count <= 0) return;
+    Gc(kSetReset, colour);
+    Gc(kBitMask, uint8_t(0x80 >> (x & 7)));
+    uint16_t offset = ByteOffset(x, y);
+    const int step = solid == 0xFF ? 1 : 2;
+    for (int i = 0; i < count; i += step) Touch(uint16_t(offset + i * kBytesPerRow));
+    Gc(kSetReset, 0);
+}
+
+// FillRect's rows inside the bracket; nothing when the rectangle has no rows.
+void FillCore(int x1, int y1, int x2, int y2, uint8_t colour, const FillPattern& pattern) {
+    for (int y = y1; y <= y2; ++y) LineCore(x1, y, x2 - x1 + 1, colour, pattern[y & 7]);
+}
+
+// The conventional-memory block that carries a palette to the BIOS, taken once per machine
+// this program runs on (a machine is known by its address and its boot time, as a new one
+// may be mapped where an old one was).
+platform::FarPtr PaletteBlock() {
+    static const platform::Machine* owner = nullptr;
+    static int64_t owner_boot = 0;
+    static platform::FarPtr block;
+    const platform::Machine& current = platform::CurrentMachine();
+    if (owner != &current || owner_boot != current.boot_monotonic_ns || block.IsNull()) {
+        block = platform::LowAlloc(sizeof(Palette));
+        owner = &current;
+        owner_boot = current.boot_monotonic_ns;
+    }
+    return block;
+}
+
+void PutWord(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+uint16_t GetWord(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+}  // namespace
+
+// ---- the solid-drawing bracket ----
+
+void BeginSolidDrawing() {
+    Gc(kMode, 0x00);
+    Gc(kDataRotate, uint8_t((WriteOperation & 3) << 3));
+    Gc(kEnableSetReset, 0x0F);
+}
+
+void EndSolidDrawing() {
+    Gc(kEnableSetReset, 0x00);
+    Gc(kDataRotate, 0x00);
+    Gc(kMode, 0x00);
+    Gc(kBitMask, 0xFF);
+}
+
+// ---- mode and palette ----
+
+void SetVideoMode(uint8_t mode, int16_t max_x, int16_t max_y) {
+    platform::Regs query;
+    query.ax = 0x0F00;
+    VideoInt(query);
+    PreviousVideoMode = query.al();
+
+    platform::Regs set;
+    set.ax = mode;
+    VideoInt(set);
+    ScreenMaxX = max_x;
+    ScreenMaxY = max_y;
+}
+
+void SetPalette(const Palette& palette) {
+    for (int n = 15; n >= 0; --n) {
+        platform::Regs r;
+        r.ax = 0x1000;
+        r.bx = uint16_t(n | n << 8);
+        VideoInt(r);
+    }
+    platform::FarPtr block = PaletteBlock();
+    if (block.IsNull()) return;  // no conventional memory left for the table
+    std::memcpy(platform::Far(block), palette.data(), palette.size());
+    platform::Regs r;
+    r.ax = 0x1012;
+    r.bx = 0;
+    r.cx = 16;
+    r.es = block.seg;
+    r.dx = block.off;
+    VideoInt(r);
+}
+
+namespace {
+void SetColourPlaneEnable(uint8_t planes) {
+    platform::Regs r;
+    r.ax = 0x1000;
+    r.bx = uint16_t(0x12 | planes << 8);
+    VideoInt(r);
+}
+}  // namespace
+
+void BlankScreen() { SetColourPlaneEnable(0x00); }
+void UnblankScreen() { SetColourPlaneEnable(0x0F); }
+
+void SetWriteOperation(uint8_t op) { WriteOperation = op; }
+
+// ---- drawing ----
+
+void ClearScreen(uint8_t colour) {
+    Gc(kSetReset, colour);
+    Gc(kEnableSetReset, 0x0F);
+    const int words = (ScreenMaxY + 1) * (kBytesPerRow / 2);
+    for (int i = 0; i < words; ++i) {
+        platform::VideoWrite(uint16_t(2 * i), 0);
+        platform::VideoWrite(uint16_t(2 * i + 1), 0);
+    }
+    Gc(kEnableSetReset, 0x00);
+}
+
+uint8_t GetPixel(int16_t x, int16_t y) {
+    const uint16_t offset = ByteOffset(x, y);
+    const uint8_t mask = uint8_t(0x80 >> (x & 7));
+    uint8_t colour = 0;
+    for (int plane = 3; plane >= 0; --plane) {
+        Gc(kReadMapSelect, uint8_t(plane));
+        colour = uint8_t(colour << 1 | ((platform::VideoRead(offset) & mask) ? 1 : 0));
+    }
+    return colour;
+}
+
+void VerticalLine(int16_t x, int16_t y, int16_t count, uint8_t colour, uint8_t solid) {
+    BeginSolidDrawing();
+    ColumnCore(x, y, count, colour, solid);
+    EndSolidDrawing();
+}
+
+void HorizontalLine(int16_t x, int16_t y, int16_t length, uint8_t colour, uint8_t pattern) {
+    BeginSolidDrawing();
+    LineCore(x, y, length, colour, pattern);
+    EndSolidDrawing();
+}
+
+void FrameRect(const Rect& r, uint8_t colour) {
+    const int x1 = r.A.X, y1 = r.A.Y, x2 = r.B.X, y2 = r.B.Y;
+    BeginSolidDrawing();
+    // Top and bottom edges without their right end, the right edge whole, the left edge
+    // between them. A rectangle one row high or one column wide is a single line, and its
+    // pixels too are drawn once.
+    LineCore(x1, y1, x2 - x1, colour, 0xFF);
+    if (y2 != y1) LineCore(x1, y2, x2 - x1, colour, 0xFF);
+    ColumnCore(x2, y1, y2 - y1 + 1, colour, 0xFF);
+    if (x2 != x1) ColumnCore(x1, y1 + 1, y2 - y1 - 1, colour, 0xFF);
+    EndSolidDrawing();
+}
+
+void FillRect(const Rect& r, uint8_t colour, const FillPattern& pattern) {
+    BeginSolidDrawing();
+    FillCore(r.A.X, r.A.Y, r.B.X, r.B.Y, colour, pattern);
+    EndSolidDrawing();
+}
+
+void DrawShade(const Rect& r, uint16_t kind, int16_t size, uint8_t colour,
+               const FillPattern& pattern) {
+    const int x1 = r.A.X, y1 = r.A.Y, x2 = r.B.X, y2 = r.B.Y, s = size;
+    BeginSolidDrawing();
+    switch (kind) {
+        case ShadeInner:
+            FillCore(x1 + 1, y1 + 1, x1 + s, y2 - 1, colour, pattern);  // left band
+            FillCore(x1 + 1, y1 + 1, x2 - 1, y1 + s, colour, pattern);  // top band
+            break;
+        case ShadeBar:
+            FillCore(x1 + 1, y1 + 3, x1 + 2, y2 - 1, colour, pattern);
+            break;
+        case ShadeDrop:
+            FillCore(x2 + 1, y1 + s + 1, x2 + s, y2 + s, colour, pattern);  // right band
+            FillCore(x1 + s + 1, y2 + 1, x2 + s, y2 + s, colour, pattern);  // bottom band
+            break;
+        default:
+            break;
+    }
+    EndSolidDrawing();
+}
+
+void RecolourRect(const Rect& r, std::span<const uint8_t> pairs) {
+    const int c1 = r.A.X >> 3, c2 = r.B.X >> 3;
+    uint8_t left = LeftMask(r.A.X), right = RightMask(r.B.X);
+    if (c1 == c2) left = right = left & right;
+
+    // From the last pair towards the first, so a swap can be written as one string.
+    for (size_t n = pairs.size(); n >= 2; n -= 2) {
+        Gc(kMode, 0x0B);  // write mode 3, read mode 1
+        Gc(kColourCompare, pairs[n - 2]);
+        Gc(kSetReset, pairs[n - 1]);
+        for (int y = r.A.Y; y <= r.B.Y; ++y) {
+            uint16_t offset = ByteOffset(r.A.X, y);
+            for (int c = c1; c <= c2; ++c, ++offset) {
+                // Read mode 1 sets a bit for every pixel of colour `from`; write mode 3 gives
+                // those the Set/Reset colour and the rest their latched values.
+                uint8_t match = platform::VideoRead(offset);
+                if (c == c1) match &= left;
+                if (c == c2) match &= right;
+                Gc(kBitMask, match);
+                platform::VideoWrite(offset, match);
+            }
+        }
+    }
+    Gc(kSetReset, 0);
+    Gc(kColourCompare, 0);
+    Gc(kMode, 0x00);
+    Gc(kBitMask, 0xFF);
+}
+
+void MoveRectPixels(const Rect& r, const Point& delta) {
+    const int dx = delta.X, dy = delta.Y;
+    const int tx1 = r.A.X + dx, tx2 = r.B.X + dx;  // destination columns, in pixels
+    const int d1 = tx1 >> 3, d2 = tx2 >> 3;
+    uint8_t left = LeftMask(tx1), right = RightMask(tx2);
+    if (d1 == d2) left = right = left & right;
+
+    // Destination byte D holds the source pixels from D x 8 - dx on: they start in source
+    // byte D + skip, `shift` pixels in. For 0 < dx <= 8 this is the low byte of
+    // (source[D - 1], source[D]) shifted right by dx; for -8 <= dx < 0 the high byte of
+    // (source[D], source[D + 1]) shifted left by -dx.
+    const int skip = (-dx) >> 3;
+    const int shift = (-dx) & 7;
+    const int first_source = d1 + skip;
+    const int columns = std::min(d2 - d1 + 1, kBytesPerRow);  // at most a screen row
+    uint8_t source[kBytesPerRow + 1];
+
+    const int rows = r.B.Y - r.A.Y + 1;
+    for (int i = 0; i < rows; ++i) {
+        // Moving up: from the top; otherwise from the bottom, so no row is overwritten
+        // before it has been copied.
+        const int sy = dy < 0 ? r.A.Y + i : r.B.Y - i;
+        const uint16_t from = uint16_t(sy * kBytesPerRow + first_source);
+        const uint16_t to = uint16_t((sy + dy) * kBytesPerRow + d1);
+        for (int plane = 0; plane < 4; ++plane) {
+            MapMask(uint8_t(1 << plane));
+            Gc(kReadMapSelect, uint8_t(plane));
+            for (int k = 0; k <= columns; ++k) source[k] = platform::VideoRead(uint16_t(from + k));
+            for (int k = 0; k < columns; ++k) {
+                const unsigned pair = unsigned(source[k]) << 8 | source[k + 1];
+                uint8_t value = uint8_t((pair << shift) >> 8);
+                const uint8_t mask = k == 0 ? left : k == d2 - d1 ? right : 0xFF;
+                const uint16_t at = uint16_t(to + k);
+                if (mask != 0xFF) {
+                    const uint8_t old = platform::VideoRead(at);
+                    value = uint8_t((value & mask) | (old & ~mask));
+                }
+                platform::VideoWrite(at, value);
+            }
+        }
+    }
+    Gc(kReadMapSelect, 0);
+    MapMask(0x0F);
+}
+
+void ScrollRectRows(const Rect& r, int16_t dy) {
+    const int width = (r.B.X >> 3) - (r.A.X >> 3) + 1;
+    const int rows = r.B.Y - r.A.Y + 1;
+    const int step = dy < 0 ? kBytesPerRow : -kBytesPerRow;
+    uint16_t from = ByteOffset(r.A.X, dy < 0 ? r.A.Y : r.B.Y);
+    uint16_t to = uint16_t(from + dy * kBytesPerRow);
+    Gc(kMode, 0x01);  // write mode 1: each write stores the four latches
+    for (int i = 0; i < rows; ++i) {
+        for (int k = 0; k < width; ++k) {
+            platform::VideoRead(uint16_t(from + k));
+            platform::VideoWrite(uint16_t(to + k), 0);
+        }
+        from = uint16_t(from + step);
+        to = uint16_t(to + step);
+    }
+    Gc(kMode, 0x00);
+}
+
+void SaveRect(const Rect& r, uint8_t*& save) {
+    save = nullptr;
+    const uint16_t offset = ByteOffset(r.A.X, r.A.Y);
+    const int width = (r.B.X >> 3) - (r.A.X >> 3) + 1;
+    const int rows = r.B.Y - r.A.Y + 1;
+    // The block's size is 16-bit; an area that does not fit is not saved rather than copied
+    // past the end of a block whose size wrapped.
+    const long size = long(width) * rows * 4 + 8;
+    if (width <= 0 || rows <= 0 || size > 0xFFFF) return;
+    AllocSized(save, uint16_t(size));
+    if (save == nullptr) return;
+
+    PutWord(save, offset);
+    PutWord(save + 2, uint16_t(width));
+    PutWord(save + 4, uint16_t(rows));
+    uint8_t* out = save + ScreenSaveHeaderSize;
+    uint16_t row = offset;
+    for (int i = 0; i < rows; ++i, row = uint16_t(row + kBytesPerRow)) {
+        for (int plane = 0; plane < 4; ++plane) {
+            Gc(kReadMapSelect, uint8_t(plane));
+            for (int k = 0; k < width; ++k) *out++ = platform::VideoRead(uint16_t(row + k));
+        }
+    }
+}
+
+void RestoreRect(uint8_t*& save, bool free) {
+    if (save == nullptr) return;
+    uint16_t row = GetWord(save);
+    const int width = GetWord(save + 2);
+    const int rows = GetWord(save + 4);
+    const uint8_t* in = save + ScreenSaveHeaderSize;
+    for (int i = 0; i < rows; ++i, row = uint16_t(row + kBytesPerRow)) {
+        for (int plane = 0; plane < 4; ++plane) {
+            MapMask(uint8_t(1 << plane));
+            for (int k = 0; k < width; ++k) platform::VideoWrite(uint16_t(row + k), *in++);
+        }
+    }
+    MapMask(0x0F);
+    if (free) FreeSized(save);
+}
+
+}  // namespace orlo
