@@ -8,58 +8,79 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fstream>
 
 namespace host {
 
 namespace {
 
-bool IsExecutable(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+struct HomeFile {
+    const char* directory;  // inside the home: "" or "ORLO"
+    const char* name;
+    bool link;              // programs are linked, data files copied
+};
+
+constexpr HomeFile kHomeFiles[] = {
+    {"", "COMMAND.COM", true},  {"ORLO", "ORLO.EXE", true},  {"ORLO", "OR94.EXE", true},
+    {"ORLO", "ORLO.OVL", false}, {"ORLO", "ORLO.LIB", false}, {"ORLO", "ORLO.HLP", false},
+};
+
+// The entry of `dir` named `name` in any case of letters, or "".
+std::string FindAnyCase(const std::string& dir, const char* name) {
+    std::string found;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (strcasecmp(e->d_name, name) == 0) found = dir + "/" + e->d_name;
+        closedir(d);
+    }
+    return found;
+}
+
+bool Copy(const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    out << in.rdbuf();
+    return in && out.good();
 }
 
 }  // namespace
 
-std::string CommandComBinary() {
+std::string ProgramDirectory() {
     char self[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-        std::string dir(self, size_t(n));
-        dir.erase(dir.rfind('/') + 1);
-        if (IsExecutable(dir + "command_com")) return dir + "command_com";
-    }
-#ifdef ORLO_COMMAND_COM
-    if (IsExecutable(ORLO_COMMAND_COM)) return ORLO_COMMAND_COM;
-#endif
-    return "";
+    if (n <= 0) return "";
+    std::string dir(self, size_t(n));
+    return dir.substr(0, dir.rfind('/'));
 }
 
-bool InstallCommandCom(const std::string& home, const std::string& binary, std::string& error) {
-    std::string existing;
-    if (DIR* d = opendir(home.c_str())) {
-        while (dirent* e = readdir(d))
-            if (strcasecmp(e->d_name, "COMMAND.COM") == 0) existing = home + "/" + e->d_name;
-        closedir(d);
-    }
-    struct stat st;
-    if (!existing.empty()) {
-        if (stat(existing.c_str(), &st) == 0) return true;  // the user's own, or ours
-        if (lstat(existing.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) ||
-            unlink(existing.c_str()) != 0) {
-            error = existing + " leads nowhere and cannot be replaced";
-            return false;
+std::vector<std::string> FillHome(const std::string& home, const std::string& programs) {
+    std::vector<std::string> problems;
+    for (const HomeFile& f : kHomeFiles) {
+        std::string dir = *f.directory ? home + "/" + f.directory : home;
+        std::string source = programs + "/" + f.name;
+        struct stat st;
+        if (stat(source.c_str(), &st) != 0) {
+            if (f.link) problems.push_back(std::string(f.name) + " is not installed in " + programs);
+            continue;  // a data file not built yet
         }
+        if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
+            problems.push_back("cannot create " + dir + ": " + std::strerror(errno));
+            continue;
+        }
+        std::string existing = FindAnyCase(dir, f.name);
+        if (!existing.empty()) {
+            if (stat(existing.c_str(), &st) == 0) continue;  // the user's own, or ours
+            if (lstat(existing.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) ||
+                unlink(existing.c_str()) != 0) {
+                problems.push_back(existing + " leads nowhere and cannot be replaced");
+                continue;
+            }
+        }
+        std::string target = dir + "/" + f.name;
+        bool ok = f.link ? symlink(source.c_str(), target.c_str()) == 0 : Copy(source, target);
+        if (!ok) problems.push_back("cannot create " + target + ": " + std::strerror(errno));
     }
-    if (binary.empty()) {
-        error = "the command interpreter command_com is not installed beside orlo";
-        return false;
-    }
-    std::string link = home + "/COMMAND.COM";
-    if (symlink(binary.c_str(), link.c_str()) != 0) {
-        error = "cannot create " + link + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    return problems;
 }
 
 }  // namespace host

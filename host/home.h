@@ -1,17 +1,20 @@
-// The machine home, drive C:, as the first start of `orlo` fills it.
+// The machine home, drive C:, as the first start of `orlo` fills it: C:\COMMAND.COM, and in
+// C:\ORLO\ the launcher and the main program (links to the installed programs) and copies of
+// the data files where they are missing.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace host {
 
-// The command interpreter's executable: beside `orlo`, else where the build put it; empty
-// when there is none.
-std::string CommandComBinary();
+// The directory of the installed DOS programs and data files: where `orlo` itself lies.
+std::string ProgramDirectory();
 
-// Makes C:\COMMAND.COM in `home` a symbolic link to `binary`, unless the home already has a
-// COMMAND.COM (in any case of letters) that leads somewhere: a link whose target is gone is
-// replaced. False with a reason when the link cannot be made.
-bool InstallCommandCom(const std::string& home, const std::string& binary, std::string& error);
+// Fills `home` from `programs`. A file the home already has (in any case of letters) that
+// leads somewhere stays, so a user's own COMMAND.COM and an ORLO.OVL holding the user's
+// settings are never replaced; a link whose target is gone is made again. Returns one line
+// for each file that could not be put in place.
+std::vector<std::string> FillHome(const std::string& home, const std::string& programs);
 
 }  // namespace host

@@ -153,8 +153,8 @@ int Main(int argc, char** argv) {
         std::fprintf(stderr, "orlo: cannot create the machine home %s\n", home.c_str());
         return 1;
     }
-    if (!InstallCommandCom(home, CommandComBinary(), error))
-        std::fprintf(stderr, "orlo: no C:\\COMMAND.COM: %s\n", error.c_str());
+    for (const std::string& problem : FillHome(home, ProgramDirectory()))
+        std::fprintf(stderr, "orlo: %s\n", problem.c_str());
     platform::MapDefaultDrives(m, home);
     for (const DriveOption& d : o.drives) {
         uint32_t kb = d.free_kb.value_or(0);

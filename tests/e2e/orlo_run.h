@@ -1,0 +1,56 @@
+// Running `orlo` from an end-to-end test: a child process in a working directory of the
+// test, its standard error kept in a file.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+struct OrloRun {
+    int exit_code = -1;
+    std::string errors;
+};
+
+inline std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs orlo with `args` in `dir`; `env` is added to the environment it passes on.
+inline OrloRun RunOrlo(const std::filesystem::path& dir, std::vector<std::string> args,
+                       const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    args.insert(args.begin(), ORLO_PATH);
+    std::string err = (dir / "stderr.txt").string();
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(120);
+        unsetenv("ENV");
+        for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+        if (!std::freopen(err.c_str(), "w", stderr)) _exit(122);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(121);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    OrloRun run;
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.errors = ReadText(err);
+    return run;
+}
+
+}  // namespace e2e
