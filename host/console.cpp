@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "host/keymap.h"
+#include "platform/cp437.h"
 
 namespace host {
 
@@ -251,7 +252,7 @@ void Console::TakeOverScreen() {
             const uint8_t* cell = text + 2 * (row * kColumns + col);
             if (cell[1] != last) AppendAttribute(s, cell[1]);
             last = cell[1];
-            AppendUtf8(s, Cp437ToUnicode(cell[0]));
+            AppendUtf8(s, platform::Cp437ToUnicode(cell[0]));
         }
     }
     AppendPen(s, state_);
@@ -275,7 +276,7 @@ void Console::Render() {
             vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
             uint32_t u = cell.chars[0];
             // An empty cell, or the right half of a wide character, is a blank.
-            uint8_t ch = (u == 0 || u == 0xFFFFFFFFu) ? ' ' : UnicodeToCp437(u);
+            uint8_t ch = (u == 0 || u == 0xFFFFFFFFu) ? ' ' : platform::UnicodeToCp437(u);
             uint8_t attr = CellAttribute(cell);
             size_t i = 2 * size_t(row * kColumns + col);
             if (shown_[i] == ch && shown_[i + 1] == attr) continue;
@@ -329,7 +330,7 @@ void Console::Key(uint16_t code, uint8_t shift_flags) {
         return;
     }
     if (ch >= 0x20) {
-        vterm_keyboard_unichar(vt_, Cp437ToUnicode(ch), VTermModifier(mod));
+        vterm_keyboard_unichar(vt_, platform::Cp437ToUnicode(ch), VTermModifier(mod));
         return;
     }
     // Ctrl and Alt forms: the key's own character with the modifiers, as the terminal

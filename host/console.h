@@ -17,11 +17,6 @@ struct VTermState;
 
 namespace host {
 
-// Code page 437: the character each byte shows (0 shows as a blank), and the byte for a
-// Unicode character ('?' for characters the code page lacks).
-uint32_t Cp437ToUnicode(uint8_t byte);
-uint8_t UnicodeToCp437(uint32_t code_point);
-
 // The emulator and the text screen. Program output goes in through Write; the cells, the
 // cursor position (BIOS area, page 0) and the cursor's visibility come out in the machine's
 // memory. Whatever a program wrote to the text screen or the BIOS cursor itself since the

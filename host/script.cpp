@@ -12,6 +12,7 @@
 #include "host/frame.h"
 #include "host/keymap.h"
 #include "host/png_writer.h"
+#include "platform/cp437.h"
 #include "platform/machine_host.h"
 #include "platform/vga.h"
 
@@ -68,6 +69,20 @@ std::optional<long> ParseNumber(const std::string& s) {
         if (*end != '\0') return std::nullopt;
     }
     return v;
+}
+
+// The script is UTF-8, the text screen code page 437.
+std::string Utf8ToCp437(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        uint8_t b = uint8_t(text[i]);
+        int extra = b < 0x80 ? 0 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+        uint32_t u = extra == 0 ? b : b & (0x3F >> extra);
+        for (int k = 1; k <= extra && i + k < text.size(); ++k) u = u << 6 | (text[i + k] & 0x3F);
+        i += size_t(extra) + 1;
+        out += char(u < 0x80 ? uint8_t(u) : platform::UnicodeToCp437(u));
+    }
+    return out;
 }
 
 bool IsMouseButton(const std::string& s) { return s == "left" || s == "right" || s == "middle"; }
@@ -296,16 +311,19 @@ bool ScriptRunner::Execute(const ScriptCommand& c, std::string& failure, bool& q
         }
     } else if (v == "expect-text") {
         long row = num(0), col = num(1);
+        std::string want = Utf8ToCp437(c.rest);
         uint32_t base = m.memory[platform::bda::kVideoMode] == 0x07 ? platform::bda::kTextMono
                                                                     : platform::bda::kTextColour;
         std::string got;
-        for (size_t i = 0; i < c.rest.size(); ++i) {
+        for (size_t i = 0; i < want.size(); ++i) {
             long cell = row * 80 + col + long(i);
             if (row > 24 || cell >= 80 * 25) break;
             got += char(m.memory[base + 2 * cell]);
         }
-        if (got != c.rest) {
-            failure = "found \"" + got + "\"";
+        if (got != want) {
+            failure = "found \"" +
+                      platform::Cp437ToUtf8(reinterpret_cast<const uint8_t*>(got.data()), got.size()) +
+                      "\"";
             return false;
         }
     } else if (v == "expect-file") {

@@ -2,9 +2,12 @@
 // set-up and this program's own DOS state.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "platform/cp437.h"
 #include "platform/dos_machine.h"
 #include "platform/dos_services.h"
 #include "platform/services.h"
@@ -116,17 +119,24 @@ FarPtr TransferArea() {
     return psp.IsNull() ? FarPtr{} : FarPtr{0x80, psp.seg};
 }
 
-namespace {
-
-void WriteOut(int fd, const void* data, size_t n) {
+void WriteConsole(int fd, const void* data, size_t n) {
+    std::string text;
     const char* p = static_cast<const char*>(data);
+    if (isatty(fd)) {
+        text = Cp437ToUtf8(static_cast<const uint8_t*>(data), n);
+        p = text.data();
+        n = text.size();
+    }
     while (n > 0) {
         ssize_t w = write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
         if (w <= 0) return;
         p += w;
         n -= size_t(w);
     }
 }
+
+namespace {
 
 // A character from the keyboard, as DOS reads the console: an extended key gives 0 and then
 // its scan code. Without `wait`, false when no key is waiting.
@@ -200,19 +210,19 @@ void DosInterrupt(Regs& r) {
             uint8_t c = 0;
             ConsoleKey(true, c);
             r.set_al(c);
-            if (ah == 0x01 && c != 0) WriteOut(STDOUT_FILENO, &c, 1);
+            if (ah == 0x01 && c != 0) WriteConsole(STDOUT_FILENO, &c, 1);
             break;
         }
         case 0x02: {
             char c = char(r.dl());
-            WriteOut(STDOUT_FILENO, &c, 1);
+            WriteConsole(STDOUT_FILENO, &c, 1);
             r.set_al(uint8_t(c));
             break;
         }
         case 0x06: {
             if (r.dl() != 0xFF) {
                 char c = char(r.dl());
-                WriteOut(STDOUT_FILENO, &c, 1);
+                WriteConsole(STDOUT_FILENO, &c, 1);
                 r.set_al(uint8_t(c));
                 break;
             }
@@ -226,7 +236,7 @@ void DosInterrupt(Regs& r) {
             uint32_t start = uint32_t(r.ds) * 16 + r.dx;
             uint32_t end = start;
             while (end < (1u << 20) && *Linear(end) != '$') ++end;
-            WriteOut(STDOUT_FILENO, Linear(start), end - start);
+            WriteConsole(STDOUT_FILENO, Linear(start), end - start);
             r.set_al('$');
             break;
         }

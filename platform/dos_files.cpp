@@ -234,6 +234,11 @@ void WriteFile(Regs& r) {
         r.ax = 0;
         return;
     }
+    if (h->kind == Handle::kConsole) {
+        WriteConsole(fd, buffer.data(), buffer.size());
+        r.ax = uint16_t(buffer.size());
+        return;
+    }
     size_t put = 0;
     while (put < buffer.size()) {
         ssize_t n = write(fd, buffer.data() + put, buffer.size() - put);

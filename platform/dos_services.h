@@ -43,6 +43,8 @@ extern const char kDosProgramMark[];
 
 // Conventional memory as DOS reaches it: addresses wrap at 1 MiB.
 std::string StringAt(uint16_t seg, uint16_t off, size_t max);  // zero-terminated, cut at max
+// Console output: DOS text is code page 437, the terminal takes UTF-8.
+void WriteConsole(int fd, const void* data, size_t n);
 void CopyIn(uint32_t linear, const void* data, size_t n);
 void CopyOut(uint32_t linear, void* data, size_t n);
 

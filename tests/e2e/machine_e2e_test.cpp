@@ -118,6 +118,7 @@ key esc
 idle
 expect-mode 3
 expect-text 0 0 Probe done:
+expect-text 5 0 Box: ╔═╗ ä
 screenshot text.png
 )");
     ASSERT_EQ(run.exit_code, 7) << run.errors;

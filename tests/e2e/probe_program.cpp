@@ -2,6 +2,7 @@
 // timer, installs a mouse handler, and reports every key, mouse call and tick count it
 // receives to the file named by its first argument, until Esc. Exits with code 7.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/pc.h"
@@ -124,6 +125,18 @@ int main(int argc, char** argv) {
     const char* text = "Probe done: \x01\x03\xB0\xB1\xB2\xDB\xC9\xCD\xBB";
     for (int i = 0; text[i]; ++i) platform::PokeW(0xB800, uint16_t(2 * i), uint16_t(0x1E00 | uint8_t(text[i])));
     for (int c = 0; c < 16; ++c) platform::PokeW(0xB800, uint16_t(160 + 2 * c), uint16_t((c << 8) | 0xDB));
+    // And a line through DOS, below them: code page 437 reaches the console as such.
+    r = {};
+    r.ax = 0x0200;
+    r.dx = 0x0500;  // row 5, column 0
+    platform::Int(0x10, r);
+    platform::FarPtr line = platform::LowAlloc(32);
+    std::memcpy(platform::Far(line), "Box: \xC9\xCD\xBB \x84$", 11);
+    r = {};
+    r.ax = 0x0900;
+    r.ds = line.seg;
+    r.dx = line.off;
+    platform::Int(0x21, r);
     std::fprintf(report, "end\n");
     std::fclose(report);
     return 7;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/console.h"
+#include "platform/cp437.h"
 #include "host/keymap.h"
 #include "platform/machine_host.h"
 
@@ -53,10 +54,10 @@ protected:
 
 TEST(Cp437, EveryByteMapsBackToItself) {
     for (int b = 1; b < 256; ++b)
-        EXPECT_EQ(host::UnicodeToCp437(host::Cp437ToUnicode(uint8_t(b))), b) << "byte " << b;
-    EXPECT_EQ(host::Cp437ToUnicode(0), uint32_t(' '));
-    EXPECT_EQ(host::UnicodeToCp437(0x20AC), '?');   // euro sign
-    EXPECT_EQ(host::UnicodeToCp437(0x1F600), '?');  // beyond the basic plane
+        EXPECT_EQ(platform::UnicodeToCp437(platform::Cp437ToUnicode(uint8_t(b))), b) << "byte " << b;
+    EXPECT_EQ(platform::Cp437ToUnicode(0), uint32_t(' '));
+    EXPECT_EQ(platform::UnicodeToCp437(0x20AC), '?');   // euro sign
+    EXPECT_EQ(platform::UnicodeToCp437(0x1F600), '?');  // beyond the basic plane
 }
 
 TEST_F(ConsoleTest, CharactersShowInCodePage437) {

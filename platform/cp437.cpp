@@ -3,9 +3,9 @@
 #include <array>
 #include <utility>
 
-#include "host/console.h"
+#include "platform/cp437.h"
 
-namespace host {
+namespace platform {
 
 namespace {
 
@@ -92,4 +92,25 @@ uint8_t UnicodeToCp437(uint32_t u) {
     return '?';
 }
 
-}  // namespace host
+std::string Cp437ToUtf8(const uint8_t* text, size_t n) {
+    std::string out;
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t b = text[i];
+        if (b < 0x80) {
+            out += char(b);  // ASCII and the control characters as they are
+            continue;
+        }
+        uint32_t u = kCp437[b];
+        if (u < 0x800) {
+            out += char(0xC0 | (u >> 6));
+        } else {
+            out += char(0xE0 | (u >> 12));
+            out += char(0x80 | ((u >> 6) & 0x3F));
+        }
+        out += char(0x80 | (u & 0x3F));
+    }
+    return out;
+}
+
+}  // namespace platform
