@@ -70,6 +70,8 @@ public:
     const std::string& device() const { return device_; }
 
     void Key(uint16_t code, uint8_t shift_flags);
+    // Shows at once whatever the programs have written to the terminal so far.
+    void Drain();
     // Nothing came from the programs or went to them for `quiet_ms` (real time), and nothing
     // waits to be read or written.
     bool Quiet(int quiet_ms);

@@ -135,8 +135,9 @@ void ConsolePty::Run() {
             if (read(wake_, &count, sizeof count) < 0) { /* nothing was signalled */ }
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            ssize_t n = read(master_, buffer, sizeof buffer);
+            // Read under the lock, so that Drain never misses output read but not yet shown.
             std::lock_guard<std::mutex> lock(mutex_);
+            ssize_t n = read(master_, buffer, sizeof buffer);
             if (n > 0) {
                 console_.Write(buffer, size_t(n));
                 pending_ += console_.TakeInput();
@@ -150,6 +151,20 @@ void ConsolePty::Run() {
             ssize_t n = write(master_, pending_.data(), pending_.size());
             if (n > 0) pending_.erase(0, size_t(n));
         }
+    }
+}
+
+void ConsolePty::Drain() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    char buffer[4096];
+    for (;;) {
+        pollfd fd{master_, POLLIN, 0};
+        if (poll(&fd, 1, 0) <= 0 || !(fd.revents & POLLIN)) break;
+        ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        console_.Write(buffer, size_t(n));
+        pending_ += console_.TakeInput();
+        last_activity_ = std::chrono::steady_clock::now();
     }
 }
 

@@ -202,6 +202,7 @@ int Main(int argc, char** argv) {
         int status = 0;
         while (waitpid(program.pid, &status, 0) < 0 && errno == EINTR) {}
         program.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        console.Drain();  // its last words are on the screen before anyone looks
         m.foreground_pid.store(0);
         program.running = false;
         platform::WakeMachine(m);
@@ -218,6 +219,7 @@ int Main(int argc, char** argv) {
     sh.key_to_console = [&](uint16_t code, uint8_t flags) { console.Key(code, flags); };
     sh.console_quiet = [&](int ms) { return console.Quiet(ms); };
     sh.console_waiting = [&] { return console.WaitingForInput(); };
+    sh.console_drain = [&] { console.Drain(); };
 
     int result = -1;
     std::atomic<bool> script_done{script.empty()};

@@ -243,6 +243,8 @@ void ScriptRunner::Wait(uint32_t ticks) {
 
 bool ScriptRunner::Execute(const ScriptCommand& c, std::string& failure, bool& quit) {
     platform::Machine& m = *host_.machine;
+    if ((c.verb.rfind("expect-", 0) == 0 || c.verb == "screenshot") && host_.console_drain)
+        host_.console_drain();
     auto num = [&](size_t i) { return *ParseNumber(c.args[i]); };
     const std::string& v = c.verb;
     if (v == "key") {

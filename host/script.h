@@ -35,6 +35,8 @@ struct ScriptHost {
     std::function<bool(int ms)> console_quiet;
     // The console's foreground programs wait for input from it.
     std::function<bool()> console_waiting;
+    // Shows what the programs have written to the console so far, before a check looks.
+    std::function<void()> console_drain;
 };
 
 class ScriptRunner {

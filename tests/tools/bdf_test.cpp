@@ -1,6 +1,7 @@
 #include "tools/bdf.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <bitset>
 #include <cstdlib>
@@ -12,6 +13,19 @@
 #include <vector>
 
 #include "host/text_font.h"
+
+// A directory of this test process's own, removed when it ends: test runs side by side
+// never share files.
+inline std::string PrivateTempDir() {
+    struct Dir {
+        std::string path = testing::TempDir() + "/orlo-tools-" + std::to_string(getpid());
+        Dir() { std::filesystem::create_directories(path); }
+        ~Dir() { std::filesystem::remove_all(path); }
+    };
+    static const Dir dir;
+    return dir.path;
+}
+
 
 namespace {
 
@@ -362,7 +376,7 @@ std::string ReadAll(const std::string& path) {
 }
 
 TEST(BdfToTextFont, FailsOnABadFontWithoutLeavingOutput) {
-    const std::string dir = testing::TempDir();
+    const std::string dir = PrivateTempDir();
     const std::string bad = dir + "/bad_text_font.bdf";
     const std::string out = dir + "/bad_text_font.cpp";
     const std::string log = dir + "/bad_text_font.log";
@@ -383,7 +397,7 @@ TEST(BdfToTextFont, FailsOnABadFontWithoutLeavingOutput) {
 }
 
 TEST(BdfToTextFont, WritesTheTableTheHostLinks) {
-    const std::string out = testing::TempDir() + "/text_font_again.cpp";
+    const std::string out = PrivateTempDir() + "/text_font_again.cpp";
     const std::string cmd =
         std::string("'") + BDF_TO_TEXT_FONT + "' '" + TEXT_FONT_BDF + "' '" + out + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);

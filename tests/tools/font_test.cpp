@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,19 @@
 #include "graphics/system_font.h"
 #include "tools/bdf.h"
 #include "tools/font_format.h"
+
+// A directory of this test process's own, removed when it ends: test runs side by side
+// never share files.
+inline std::string PrivateTempDir() {
+    struct Dir {
+        std::string path = testing::TempDir() + "/orlo-tools-" + std::to_string(getpid());
+        Dir() { std::filesystem::create_directories(path); }
+        ~Dir() { std::filesystem::remove_all(path); }
+    };
+    static const Dir dir;
+    return dir.path;
+}
+
 
 namespace {
 
@@ -468,7 +482,7 @@ int RunCompiler(const std::vector<std::string>& args, const std::string& log) {
 }
 
 TEST(FontCompiler, BinaryOutputIsTheBuiltInFont) {
-    const std::string dir = testing::TempDir();
+    const std::string dir = PrivateTempDir();
     const std::string out = dir + "/system_font.bin";
     ASSERT_EQ(RunCompiler({SYSTEM_FONT_BDF, SYSTEM_FONT_METRICS, out, "--bin"}, dir + "/bin.log"),
               0)
@@ -480,7 +494,7 @@ TEST(FontCompiler, BinaryOutputIsTheBuiltInFont) {
 }
 
 TEST(FontCompiler, CppOutputDefinesTheNamedArrayInNamespaceOrlo) {
-    const std::string dir = testing::TempDir();
+    const std::string dir = PrivateTempDir();
     const std::string out = dir + "/named_font.cpp";
     ASSERT_EQ(RunCompiler({SYSTEM_FONT_BDF, SYSTEM_FONT_METRICS, out, "--cpp", "kOtherFont"},
                           dir + "/cpp.log"),
@@ -494,7 +508,7 @@ TEST(FontCompiler, CppOutputDefinesTheNamedArrayInNamespaceOrlo) {
 }
 
 TEST(FontCompiler, RefusesAFontNamingTheGlyphAndLeavesNoOutput) {
-    const std::string dir = testing::TempDir();
+    const std::string dir = PrivateTempDir();
     const std::string bad = dir + "/bad_system.bdf";
     const std::string out = dir + "/bad_system.cpp";
     const std::string log = dir + "/bad_system.log";
@@ -519,7 +533,7 @@ TEST(FontCompiler, RefusesAFontNamingTheGlyphAndLeavesNoOutput) {
 }
 
 TEST(FontCompiler, RefusesBadArguments) {
-    const std::string dir = testing::TempDir();
+    const std::string dir = PrivateTempDir();
     const std::string out = dir + "/args_font.cpp";
     const std::string log = dir + "/args.log";
     std::filesystem::remove(out);
