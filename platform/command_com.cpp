@@ -10,11 +10,9 @@
 // command tail; a BAT file runs as a shell script, /bin/sh FILE ARGS, in the host directory
 // of the DOS current directory.
 #include <signal.h>
-#include <spawn.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_machine.h"
 #include "platform/dos_paths.h"
 #include "platform/machine_host.h"
 #include "platform/pc.h"
@@ -208,59 +207,13 @@ int RunProgram(const Command& command, const std::vector<std::string>& args) {
 // A host program in the console: while it runs it is the machine's foreground program, and
 // this interpreter, like any shell, leaves Ctrl+C and Ctrl+\ to it. -1 when it cannot start.
 int RunHost(const std::vector<std::string>& args, const std::string& directory) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGQUIT);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-
-    struct sigaction ignore{}, old_int{}, old_quit{};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGINT, &ignore, &old_int);
-    sigaction(SIGQUIT, &ignore, &old_quit);
-    pid_t terminal_group = isatty(STDIN_FILENO) ? tcgetpgrp(STDIN_FILENO) : -1;
-
-    platform::Machine& m = platform::CurrentMachine();
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, args[0].c_str(), &actions, &attr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    int code = -1;
-    if (rc == 0) {
-        m.dos.foreground_dos.store(0);
-        m.foreground_attached.store(0);
-        m.foreground_pid.store(pid);
-        platform::WakeMachine(m);
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-        code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        m.foreground_pid.store(getpid());
-        m.dos.foreground_dos.store(1);
-        m.foreground_attached.store(1);
-        platform::WakeMachine(m);
-    } else {
+    int status = 0;
+    int rc = platform::RunForeground(args, nullptr, directory, status);
+    if (rc != 0) {
         Say("Cannot run " + args[0] + ": " + std::strerror(rc));
+        return -1;
     }
-    // A shell with job control may leave the terminal to a group of its own.
-    if (terminal_group > 0 && tcgetpgrp(STDIN_FILENO) != terminal_group) {
-        struct sigaction old_ttou{};
-        sigaction(SIGTTOU, &ignore, &old_ttou);
-        tcsetpgrp(STDIN_FILENO, terminal_group);
-        sigaction(SIGTTOU, &old_ttou, nullptr);
-    }
-    sigaction(SIGINT, &old_int, nullptr);
-    sigaction(SIGQUIT, &old_quit, nullptr);
-    return code;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 int RunCommand(const std::vector<std::string>& words) {

@@ -217,14 +217,28 @@ void Exec(Regs& r) {
     std::vector<std::string> argv_text{entry.real};
     for (std::string& a : SplitCommandTail(CommandTail(tail))) argv_text.push_back(a);
     std::vector<std::string> env_text = ChildEnvironment(PathText(path));
-    std::vector<char*> argv = Pointers(argv_text), env = Pointers(env_text);
+    int status = 0;
+    int rc = RunForeground(argv_text, &env_text, CurrentHostDirectory(), status);
+    if (rc == 0)
+        Proc().return_code =
+            WIFEXITED(status) ? uint16_t(WEXITSTATUS(status) & 0xFF) : uint16_t(0x0100);
+    if (rc != 0) return Fail(r, SpawnError(rc));
+    r.ax = 0;
+}
+
+}  // namespace dos
+
+int RunForeground(const std::vector<std::string>& argv_text,
+                  const std::vector<std::string>* environment, const std::string& directory,
+                  int& status) {
+    std::vector<std::string> args = argv_text;
+    std::vector<char*> argv = dos::Pointers(args);
+    std::vector<std::string> env_text = environment ? *environment : std::vector<std::string>{};
+    std::vector<char*> env = dos::Pointers(env_text);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    std::string cwd = CurrentHostDirectory();
-    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-
-    // Ctrl+C and Ctrl+\ on the console end the child, not the waiting parent.
+    if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t defaults;
@@ -241,22 +255,22 @@ void Exec(Regs& r) {
 
     // The child is the foreground program from its start: it owns the console and the keys
     // until it ends (a DOS child claims the keyboard again when it reads it).
-    Machine& m = M();
+    Machine& m = CurrentMachine();
     int32_t self = getpid();
     int32_t owner = self;
     m.keyboard_owner.compare_exchange_strong(owner, 0);
     m.foreground_attached.store(0);
-    m.dos.foreground_dos.store(IsDosProgram(entry.real) ? 1 : 0);
+    m.dos.foreground_dos.store(IsDosProgram(argv_text[0]) ? 1 : 0);
     pid_t child = -1;
-    int rc = posix_spawn(&child, entry.real.c_str(), &actions, &attr, argv.data(), env.data());
+    int rc = posix_spawn(&child, argv_text[0].c_str(), &actions, &attr, argv.data(),
+                         environment ? env.data() : environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc == 0) {
         m.foreground_pid.store(child);
-        int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-        Proc().return_code =
-            WIFEXITED(status) ? uint16_t(WEXITSTATUS(status) & 0xFF) : uint16_t(0x0100);
+        WakeMachine(m);
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
     }
     // A child with job control may have left the terminal to a process group of its own.
     if (terminal_group > 0 && tcgetpgrp(STDIN_FILENO) != terminal_group) {
@@ -271,9 +285,10 @@ void Exec(Regs& r) {
     m.foreground_attached.store(1);
     m.dos.foreground_dos.store(1);
     WakeMachine(m);
-    if (rc != 0) return Fail(r, SpawnError(rc));
-    r.ax = 0;
+    return rc;
 }
+
+namespace dos {
 
 void ReturnCode(Regs& r) {
     // As DOS does, the code is given once.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/machine.h"
 
@@ -15,5 +16,13 @@ void BootDos(Machine& machine, const std::string& clock_file);
 // True when the host file is a DOS program of this machine (one linked with the platform),
 // false for any other host program.
 bool IsDosProgram(const std::string& host_path);
+
+// Runs a host program (argv[0] its path) in `directory` ("": here) as the machine's
+// foreground program and waits for it: Ctrl+C and Ctrl+\ on the console end the child, not
+// the waiting caller, and the terminal is taken back afterwards. `environment` nullptr passes
+// the caller's own. Returns 0 with the child's wait status in `status`, or the error of
+// starting it.
+int RunForeground(const std::vector<std::string>& argv, const std::vector<std::string>* environment,
+                  const std::string& directory, int& status);
 
 }  // namespace platform
