@@ -13,15 +13,13 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "tests/e2e/orlo_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct OrloRun {
-    int exit_code = -1;
-    std::string errors;
-};
+using e2e::OrloRun;
 
 class MachineEndToEnd : public ::testing::Test {
 protected:
@@ -35,37 +33,16 @@ protected:
 
     OrloRun Orlo(const std::string& script, std::vector<std::string> extra = {}) {
         std::ofstream(dir_ / "script.orlo") << script;
-        std::vector<std::string> args{ORLO_PATH, "--headless", "--virtual-time", "--home",
+        std::vector<std::string> args{"--headless", "--virtual-time", "--home",
                                       (dir_ / "c").string(), "--script",
                                       (dir_ / "script.orlo").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         args.push_back("C:\\PROBE.EXE");
         args.push_back((dir_ / "report.txt").string());
-        std::string err = (dir_ / "stderr.txt").string();
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(dir_.c_str()) != 0) _exit(120);
-            std::freopen(err.c_str(), "w", stderr);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(121);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        OrloRun run;
-        run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.errors = Read(err);
-        return run;
+        return e2e::RunOrlo(dir_, args);
     }
 
-    std::string Read(const fs::path& p) {
-        std::ifstream in(p);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string Read(const fs::path& p) { return e2e::ReadText(p); }
 
     std::vector<std::string> Lines(const std::string& text, const std::string& prefix) {
         std::vector<std::string> out;

@@ -13,18 +13,7 @@
 #include <vector>
 
 #include "host/text_font.h"
-
-// A directory of this test process's own, removed when it ends: test runs side by side
-// never share files.
-inline std::string PrivateTempDir() {
-    struct Dir {
-        std::string path = testing::TempDir() + "/orlo-tools-" + std::to_string(getpid());
-        Dir() { std::filesystem::create_directories(path); }
-        ~Dir() { std::filesystem::remove_all(path); }
-    };
-    static const Dir dir;
-    return dir.path;
-}
+#include "tests/tools/temp_dir.h"
 
 
 namespace {
