@@ -69,6 +69,19 @@ TEST_F(LauncherEndToEnd, StartParametersFollowTheLastHandoff) {
               );
 }
 
+TEST_F(LauncherEndToEnd, HandedOverHostProgramPrintsInColourOnTheConsole) {
+    UseStandIn();
+    // EXEC of a host program (a shell script, C:\COLOURS.EXE to DOS) by the launcher.
+    std::ofstream(c_ / "colours") << "#!/bin/sh\n"
+                                     "printf 'plain \\033[31mred \\342\\226\\210\\033[0m done\\n'\n";
+    fs::permissions(c_ / "colours", fs::perms::owner_all);
+    Plan({"C:\\COLOURS.EXE\t\t00"});
+    e2e::OrloRun run = Orlo({}, "idle\nexpect-text 2 0 plain red \u2588 done\nscreenshot shot.png\n");
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(Log(), "param #O#TAA\nparam #O#F@@\n");
+    EXPECT_EQ(e2e::PngPixel((dir_ / "shot.png").string(), 10 * 8 + 3, 2 * 16 + 8), 0xAA0000u);
+}
+
 TEST_F(LauncherEndToEnd, LongCommandLinesAndPaths) {
     UseStandIn();
     // A path of 79 characters to RECORD.EXE, handed over with five more characters.

@@ -2,6 +2,7 @@
 // test, its standard error kept in a file.
 #pragma once
 
+#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +52,19 @@ inline OrloRun RunOrlo(const std::filesystem::path& dir, std::vector<std::string
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.errors = ReadText(err);
     return run;
+}
+
+// The RGB value at (x, y) of a PNG file; FFFFFFFFh when it cannot be read.
+inline uint32_t PngPixel(const std::string& path, int x, int y) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return 0xFFFFFFFFu;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> data(PNG_IMAGE_SIZE(image));
+    png_image_finish_read(&image, nullptr, data.data(), 0, nullptr);
+    if (x < 0 || y < 0 || x >= int(image.width) || y >= int(image.height)) return 0xFFFFFFFFu;
+    const png_byte* p = &data[(size_t(y) * image.width + x) * 3];
+    return uint32_t(p[0]) << 16 | p[1] << 8 | p[2];
 }
 
 }  // namespace e2e
