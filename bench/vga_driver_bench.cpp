@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/text.h"
+#include "graphics/text_bitmap.h"
 #include "graphics/vga_driver.h"
 #include "platform/machine_host.h"
 #include "system/heap.h"
@@ -21,6 +23,17 @@ constexpr int64_t kRecolourBytes = 4 * 25 * 20;
 // 300 x 200 pixels from x = 4: bytes 0..37 of 200 rows, 4 planes.
 constexpr Rect kSaveArea{{4, 50}, {303, 249}};
 constexpr int64_t kSaveBytes = 4 * 38 * 200;
+// 60 characters of the system font from x = 0: the bytes of the 16 rows the line covers, in
+// all four planes (write mode 2 writes them at once).
+constexpr const char* kTextLine = "The quick brown fox jumps over the lazy dog: 0123456789 ABCD";
+int64_t TextLineBytes() {
+    const int width = orlo::TextWidth(orlo::SystemFont, orlo::PString(kTextLine));
+    return 4 * 16 * int64_t((width + 7) / 8);
+}
+// A list row of 300 x 20 pixels: 39 bytes a row (the spare byte included), 20 rows, all four
+// planes.
+constexpr Rect kListRow{{0, 0}, {299, 19}};
+constexpr int64_t kBlitBytes = 4 * 39 * 20;
 
 void GraphicsMode() {
     orlo::SetVideoMode(0x12, 639, 479);
@@ -76,6 +89,27 @@ void BM_RestoreRect300x200(benchmark::State& state) {
 }
 BENCHMARK(BM_RestoreRect300x200);
 
+void BM_DrawTextLine60(benchmark::State& state) {
+    platform::TestMachine machine;
+    GraphicsMode();
+    const orlo::PString text(kTextLine);
+    const uint8_t colours[] = {15, 0, 11};
+    for (auto _ : state) orlo::DrawText(Rect{{0, 100}, {639, 119}}, orlo::SystemFont,
+                                        orlo::AlignLeft, colours, text);
+    state.SetBytesProcessed(state.iterations() * TextLineBytes());
+}
+BENCHMARK(BM_DrawTextLine60);
+
+void BM_BlitTextBitmap300x20(benchmark::State& state) {
+    platform::TestMachine machine;
+    GraphicsMode();
+    orlo::TextBitmap row(kListRow, orlo::SystemFont);
+    orlo::RenderText(row, Rect{{2, 2}, {299, 19}}, orlo::PString("C:\\ORLO\\ORLO.EXE  list row"));
+    for (auto _ : state) orlo::BlitTextBitmap(row, orlo::Point{4, 200});
+    state.SetBytesProcessed(state.iterations() * kBlitBytes);
+}
+BENCHMARK(BM_BlitTextBitmap300x20);
+
 // The same number of bytes copied by memcpy on this machine, for scale.
 void BM_Memcpy(benchmark::State& state, int64_t bytes) {
     std::vector<uint8_t> from(size_t(bytes), 0x5A);
@@ -91,6 +125,8 @@ BENCHMARK_CAPTURE(BM_Memcpy, FillRectFullScreen, kFillBytes);
 BENCHMARK_CAPTURE(BM_Memcpy, RecolourRect200x20, kRecolourBytes);
 BENCHMARK_CAPTURE(BM_Memcpy, SaveRect300x200, kSaveBytes);
 BENCHMARK_CAPTURE(BM_Memcpy, RestoreRect300x200, kSaveBytes);
+BENCHMARK_CAPTURE(BM_Memcpy, DrawTextLine60, TextLineBytes());
+BENCHMARK_CAPTURE(BM_Memcpy, BlitTextBitmap300x20, kBlitBytes);
 
 }  // namespace
 
