@@ -41,6 +41,25 @@ void Run(int x, int y, int length, uint8_t colour) {
 
 }  // namespace
 
+bool Image::Fits(std::span<const uint8_t> block) {
+    const Image image(block);
+    const int width = image.Width(), height = image.Height();
+    if (block.size() < HeaderSize || width < 1 || width > 640 || height < 1 || height > 480 ||
+        (block.size() - HeaderSize) % 2 != 0)
+        return false;
+    int column = 0, row = 0;
+    for (size_t i = HeaderSize; i < block.size(); i += 2) {
+        if (row == height) return false;  // bytes after the last row
+        column += (block[i] & 0x0F) << 8 | block[i + 1];
+        if (column > width) return false;  // a run across the end of its row
+        if (column == width) {
+            column = 0;
+            ++row;
+        }
+    }
+    return row == height;
+}
+
 void DrawImage(int16_t x, int16_t y, bool opaque, const Image& image) {
     const std::span<const uint8_t> bytes = image.bytes();
     const int width = image.Width(), height = image.Height();

@@ -21,6 +21,11 @@ public:
     constexpr explicit Image(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
     std::span<const uint8_t> bytes() const { return bytes_; }
+    // True when the bytes are one whole image that the screen can hold: the header, a width
+    // of 1 to 640 and a height of 1 to 480, and runs that end exactly at the end of every row
+    // and of the bytes. A block that fails is damaged and is never drawn.
+    static bool Fits(std::span<const uint8_t> block);
+
     // 0 when the bytes do not even hold the header.
     uint16_t Width() const { return Word(0); }
     uint16_t Height() const { return Word(2); }

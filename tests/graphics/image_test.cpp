@@ -155,5 +155,30 @@ TEST_F(ImageTest, DrawingStopsAtTheLastRowOrTheEndOfTheBytes) {
     EXPECT_TRUE(ScreenIs(expected));
 }
 
+TEST(ImageFits, WholeImagesTheScreenCanHoldAndNothingElse) {
+    std::vector<uint8_t> good = Encode(kPictureWidth, kPicture);
+    EXPECT_TRUE(Image::Fits(good));
+    EXPECT_TRUE(Image::Fits(Encode(640, {{{1, 640}}})));
+
+    auto with = [&](auto change) {
+        std::vector<uint8_t> b = good;
+        change(b);
+        return b;
+    };
+    const std::vector<std::vector<uint8_t>> damaged = {
+        {},                                                   // no header
+        {0, 10, 0},                                           // a short header
+        Encode(0, {}),                                        // no width, no rows
+        Encode(641, {{{1, 641}}}),                            // wider than the screen
+        Encode(10, Rows(481, {{1, 10}})),                     // taller than the screen
+        Encode(10, {{{1, 4}, {2, 7}}}),                       // a run across the row's end
+        Encode(10, {{{1, 10}}, {{1, 9}}}),                    // the last row short
+        with([](auto& b) { b.resize(b.size() - 1); }),         // half a run
+        with([](auto& b) { b.push_back(0x10); b.push_back(1); }),  // a run after the last row
+        with([](auto& b) { b[3] = uint8_t(b[3] + 1); }),      // more rows said than stored
+    };
+    for (size_t i = 0; i < damaged.size(); ++i) EXPECT_FALSE(Image::Fits(damaged[i])) << i;
+}
+
 }  // namespace
 }  // namespace orlo::test
