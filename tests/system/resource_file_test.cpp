@@ -10,6 +10,8 @@
 
 #include "dos_fixture.h"
 #include "system/heap.h"
+#include "graphics/font.h"
+#include "graphics/image.h"
 #include "system/resource_file.h"
 #include "texts/text_catalog.h"
 #include "toolkit/core/input.h"
@@ -390,6 +392,9 @@ TEST_F(ResourceFileTest, BuiltResourceFileReadsAsTheManifestListsIt) {
         uint8_t* p = nullptr;
         ReadResourceBlock(f, p);
         ASSERT_NE(p, nullptr) << "block " << i;
+        // What is shipped passes the checks that keep damaged blocks from being drawn.
+        std::span<const uint8_t> block(p, SizedSize(p));
+        EXPECT_TRUE(manifest[i].font ? Font::Fits(block) : Image::Fits(block)) << "block " << i;
         if (manifest[i].font) {
             ASSERT_GE(SizedSize(p), 32);
             EXPECT_EQ(p[0] << 16 | p[1] << 8 | p[2], 0x51F056) << "block " << i;
