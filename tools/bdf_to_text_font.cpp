@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "tools/bdf.h"
+#include "tools/output_file.h"
 
 namespace {
 
@@ -60,24 +61,9 @@ int main(int argc, char** argv) {
     tools::TextCells cells;
     if (!tools::BuildTextCells(font, cells, error)) return Fail(input, error);
 
-    const std::string temp = output + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return Fail(temp, "cannot open for writing");
-        out << Source(cells, input);
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return Fail(temp, "write failed");
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, output, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        return Fail(output, "cannot replace: " + ec.message());
+    if (!tools::WriteOutputFile(output, Source(cells, input), error)) {
+        std::cerr << "bdf_to_text_font: " << error << "\n";
+        return 1;
     }
     return 0;
 }

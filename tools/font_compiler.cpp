@@ -15,6 +15,7 @@
 
 #include "tools/bdf.h"
 #include "tools/font_format.h"
+#include "tools/output_file.h"
 
 namespace {
 
@@ -59,30 +60,13 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> bytes;
     if (!tools::BuildFont(font, metrics, bytes, error)) return Fail(input, error);
 
-    const std::string temp = output + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return Fail(temp, "cannot open for writing");
-        if (name.empty()) {
-            out.write(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<std::streamsize>(bytes.size()));
-        } else {
-            out << tools::FontCppSource(bytes, name,
-                                        std::filesystem::path(input).filename().string());
-        }
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return Fail(temp, "write failed");
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, output, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        return Fail(output, "cannot replace: " + ec.message());
+    const std::string text =
+        name.empty() ? std::string(bytes.begin(), bytes.end())
+                     : tools::FontCppSource(bytes, name,
+                                            std::filesystem::path(input).filename().string());
+    if (!tools::WriteOutputFile(output, text, error)) {
+        std::cerr << "font_compiler: " << error << "\n";
+        return 1;
     }
     return 0;
 }

@@ -30,6 +30,7 @@
 #include "tools/bdf.h"
 #include "tools/font_format.h"
 #include "tools/image_format.h"
+#include "tools/output_file.h"
 
 namespace {
 
@@ -276,24 +277,9 @@ int main(int argc, char** argv) {
     if (check) return 0;
 
     const std::string output = argv[3];
-    const std::string temp = output + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            std::cerr << "resource_compiler: " << temp << ": write failed\n";
-            return 1;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, output, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        std::cerr << "resource_compiler: " << output << ": cannot be written\n";
+    std::string error;
+    if (!tools::WriteOutputFile(output, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error)) {
+        std::cerr << "resource_compiler: " << error << "\n";
         return 1;
     }
     return 0;
