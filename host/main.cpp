@@ -75,6 +75,7 @@ bool Start(platform::SharedMachine& shared, const std::string& host_path, const 
 
     // The child starts in the drive's directory, as its DOS current directory says.
     shared.machine().foreground_attached.store(0);
+    shared.machine().foreground_pid.store(platform::kForegroundStarting);
     shared.machine().dos.foreground_dos.store(platform::IsDosProgram(host_path) ? 1 : 0);
     char* old = get_current_dir_name();
     if (chdir(cwd.c_str()) != 0) { /* stays where orlo runs */ }
@@ -99,7 +100,9 @@ bool Start(platform::SharedMachine& shared, const std::string& host_path, const 
         std::fprintf(stderr, "orlo: cannot start %s: %s\n", dos_path.c_str(), std::strerror(rc));
         return false;
     }
-    shared.machine().foreground_pid.store(program.pid);
+    // Unless the program has attached already (and perhaps started another).
+    int32_t starting = platform::kForegroundStarting;
+    shared.machine().foreground_pid.compare_exchange_strong(starting, program.pid);
     program.running = true;
     return true;
 }
@@ -205,8 +208,7 @@ int Main(int argc, char** argv) {
         console.Drain();  // its last words are on the screen before anyone looks
         m.foreground_pid.store(0);
         program.running = false;
-        platform::WakeMachine(m);
-        m.idle_seq.fetch_add(1);
+        platform::ForegroundChanged(m);
     });
     auto power_off = [&] {
         if (program.running) kill(-program.pid, SIGTERM);

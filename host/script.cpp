@@ -163,6 +163,7 @@ void ScriptRunner::SendMouse() { platform::PushMouse(*host_.machine, mouse_x_, m
 ScriptRunner::Foreground ScriptRunner::Classify() {
     platform::Machine& m = *host_.machine;
     int32_t pid = m.foreground_pid.load();
+    if (pid == platform::kForegroundStarting) return Foreground::kStarting;
     // A foreground DOS program that has ended leaves the console to whoever started it.
     if (!Alive(pid)) return Foreground::kHost;
     if (m.foreground_attached.load()) {

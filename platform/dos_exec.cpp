@@ -261,14 +261,17 @@ int RunForeground(const std::vector<std::string>& argv_text,
     m.keyboard_owner.compare_exchange_strong(owner, 0);
     m.foreground_attached.store(0);
     m.dos.foreground_dos.store(IsDosProgram(argv_text[0]) ? 1 : 0);
+    m.foreground_pid.store(kForegroundStarting);
     pid_t child = -1;
     int rc = posix_spawn(&child, argv_text[0].c_str(), &actions, &attr, argv.data(),
                          environment ? env.data() : environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc == 0) {
-        m.foreground_pid.store(child);
-        WakeMachine(m);
+        // Unless the child has attached already (and perhaps started one of its own).
+        int32_t starting = kForegroundStarting;
+        m.foreground_pid.compare_exchange_strong(starting, child);
+        ForegroundChanged(m);
         while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
     }
@@ -284,7 +287,7 @@ int RunForeground(const std::vector<std::string>& argv_text,
     m.foreground_pid.store(self);
     m.foreground_attached.store(1);
     m.dos.foreground_dos.store(1);
-    WakeMachine(m);
+    ForegroundChanged(m);
     return rc;
 }
 

@@ -181,8 +181,7 @@ void Detach() {
     }
     if (m.foreground_pid.load() == local.pid) {
         m.foreground_attached.store(0);
-        m.idle_seq.fetch_add(1);
-        FutexWake(m.idle_seq);
+        ForegroundChanged(m);
     }
 }
 
@@ -321,6 +320,13 @@ void AdvanceTicks(Machine& m, uint32_t ticks) {
     WakeMachine(m);
 }
 
+void ForegroundChanged(Machine& m) {
+    // An idle mark left by the program before cannot stand for the new one.
+    m.idle_seq.store(m.input_seq.load(std::memory_order_acquire) - 1, std::memory_order_release);
+    WakeMachine(m);
+    FutexWake(m.idle_seq);
+}
+
 void WakeMachine(Machine& m) {
     m.input_seq.fetch_add(1, std::memory_order_acq_rel);
     FutexWake(m.input_seq);
@@ -331,7 +337,7 @@ bool WaitIdle(Machine& m, int timeout_ms) {
     for (;;) {
         uint32_t idle = m.idle_seq.load(std::memory_order_acquire);
         int32_t pid = m.foreground_pid.load();
-        if (pid == 0 || !ProcessAlive(pid)) return true;
+        if (pid != kForegroundStarting && (pid == 0 || !ProcessAlive(pid))) return true;
         // A program that was started but has not attached yet counts as busy.
         if (m.foreground_attached.load() && idle == m.input_seq.load(std::memory_order_acquire))
             return true;
@@ -383,7 +389,7 @@ void Attach(int argc, char** argv) {
     // A program that starts is the foreground program until it ends (or starts another).
     m->foreground_pid.store(local.pid);
     m->foreground_attached.store(1);
-    WakeMachine(*m);
+    ForegroundChanged(*m);
     BiosSetTickCount(*m, TimeOfDayTicks(m->clock_base_ns + ElapsedNs(*m) +
                                     m->clock_offset_ns.load()));
     std::atexit(Detach);

@@ -53,6 +53,10 @@ constexpr FarPtr kBiosTimerVector{0xFEA5, 0xF000};
 constexpr FarPtr kBiosIretVector{0xFF53, 0xF000};
 constexpr FarPtr kMouseDriverVector{0x0010, 0xC800};
 
+// Machine::foreground_pid from the moment a program is started until it attaches (or, for a
+// host program, until its starter learns its pid): the program is busy, not idle.
+constexpr int32_t kForegroundStarting = -1;
+
 // Ticks of the PC timer: 1,193,182 Hz divided by 65,536.
 constexpr int64_t kPitHz = 1193182;
 constexpr uint32_t kTicksPerDay = 0x1800B0;
@@ -153,7 +157,7 @@ struct Machine {
     std::atomic<uint32_t> input_seq;  // bumped for every input and every move of virtual time
     std::atomic<uint32_t> idle_seq;   // the input_seq the foreground program saw when it
                                       // went to sleep with nothing to do
-    std::atomic<int32_t> foreground_pid;
+    std::atomic<int32_t> foreground_pid;  // kForegroundStarting while one is being started
     std::atomic<uint32_t> foreground_attached;
     std::atomic<int32_t> keyboard_owner;  // pid of the DOS program that claimed the keyboard
     std::atomic<uint32_t> video_dirty;

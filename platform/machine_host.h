@@ -61,8 +61,11 @@ void PushMouse(Machine& machine, int x, int y, uint8_t buttons);
 void PushMouseMotion(Machine& machine, int dx, int dy, uint8_t buttons);
 // Virtual time: move the clock to the start of the tick `ticks` ticks ahead.
 void AdvanceTicks(Machine& machine, uint32_t ticks);
-// Wakes whoever waits for input without adding any (after the foreground program changed).
+// Wakes whoever waits for input without adding any.
 void WakeMachine(Machine& machine);
+// The foreground program changed (started, attached, ended): it counts as busy until it polls
+// with nothing to do, and every waiter looks again.
+void ForegroundChanged(Machine& machine);
 
 // Waits until the foreground program has polled with nothing to do after seeing every input
 // and tick so far. Returns false when `timeout_ms` of real time passed first. Returns true at
