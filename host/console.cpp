@@ -242,7 +242,13 @@ uint32_t Console::Base() const {
 }
 
 void Console::TakeOverScreen() {
-    const uint8_t* text = &machine_.memory[Base()];
+    // One snapshot of the screen and the cursor: the program may go on writing them while
+    // this runs, and what the emulator takes over must be exactly what `shown_` records, so
+    // that later writes are seen as changes rather than painted over.
+    uint8_t text[kScreenBytes];
+    std::memcpy(text, &machine_.memory[Base()], kScreenBytes);
+    const uint8_t cursor_col = machine_.memory[platform::bda::kCursorPos];
+    const uint8_t cursor_row = machine_.memory[platform::bda::kCursorPos + 1];
     std::string s;
     s.reserve(32 * 1024);
     int last = -1;
@@ -256,14 +262,14 @@ void Console::TakeOverScreen() {
         }
     }
     AppendPen(s, state_);
-    uint8_t col = std::min<uint8_t>(machine_.memory[platform::bda::kCursorPos], kColumns - 1);
-    uint8_t row = std::min<uint8_t>(machine_.memory[platform::bda::kCursorPos + 1], kRows - 1);
+    uint8_t col = std::min<uint8_t>(cursor_col, kColumns - 1);
+    uint8_t row = std::min<uint8_t>(cursor_row, kRows - 1);
     AppendFormat(s, "\x1b[%d;%dH", row + 1, col + 1);
     vterm_input_write(vt_, s.data(), s.size());
     std::memcpy(shown_, text, kScreenBytes);
     shown_base_ = Base();
-    shown_col_ = machine_.memory[platform::bda::kCursorPos];
-    shown_row_ = machine_.memory[platform::bda::kCursorPos + 1];
+    shown_col_ = cursor_col;
+    shown_row_ = cursor_row;
 }
 
 void Console::Render() {

@@ -135,8 +135,10 @@ void ConsolePty::Run() {
             if (read(wake_, &count, sizeof count) < 0) { /* nothing was signalled */ }
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            // Read under the lock, so that Drain never misses output read but not yet shown.
+            // Read under the lock, so that Drain never misses output read but not yet shown;
+            // a DOS program waits while the console is busy (see WriteConsole).
             std::lock_guard<std::mutex> lock(mutex_);
+            machine_.console_busy.store(1, std::memory_order_release);
             ssize_t n = read(master_, buffer, sizeof buffer);
             if (n > 0) {
                 console_.Write(buffer, size_t(n));
@@ -145,6 +147,8 @@ void ConsolePty::Run() {
             } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
                 usleep(10000);  // no program holds the terminal: nothing comes until one does
             }
+            if (n > 0) machine_.console_reads.fetch_add(1, std::memory_order_acq_rel);
+            machine_.console_busy.store(0, std::memory_order_release);
         }
         std::lock_guard<std::mutex> lock(mutex_);
         if (!pending_.empty()) {
@@ -156,6 +160,7 @@ void ConsolePty::Run() {
 
 void ConsolePty::Drain() {
     std::lock_guard<std::mutex> lock(mutex_);
+    machine_.console_busy.store(1, std::memory_order_release);
     char buffer[4096];
     for (;;) {
         pollfd fd{master_, POLLIN, 0};
@@ -165,7 +170,9 @@ void ConsolePty::Drain() {
         console_.Write(buffer, size_t(n));
         pending_ += console_.TakeInput();
         last_activity_ = std::chrono::steady_clock::now();
+        machine_.console_reads.fetch_add(1, std::memory_order_acq_rel);
     }
+    machine_.console_busy.store(0, std::memory_order_release);
 }
 
 void ConsolePty::Key(uint16_t code, uint8_t shift_flags) {

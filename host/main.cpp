@@ -195,6 +195,7 @@ int Main(int argc, char** argv) {
         std::fprintf(stderr, "orlo: cannot open the console: %s\n", error.c_str());
         return 1;
     }
+    m.console_present.store(1);
 
     Program program;
     int drive = m.dos.current_drive;

@@ -122,7 +122,10 @@ FarPtr TransferArea() {
 void WriteConsole(int fd, const void* data, size_t n) {
     std::string text;
     const char* p = static_cast<const char*>(data);
-    if (isatty(fd)) {
+    const bool terminal = isatty(fd);
+    Machine& m = CurrentMachine();
+    const uint32_t reads_before = m.console_reads.load(std::memory_order_acquire);
+    if (terminal) {
         text = Cp437ToUtf8(static_cast<const uint8_t*>(data), n);
         p = text.data();
         n = text.size();
@@ -133,6 +136,15 @@ void WriteConsole(int fd, const void* data, size_t n) {
         if (w <= 0) return;
         p += w;
         n -= size_t(w);
+    }
+    // As on a PC, the text is on the screen when the call returns: wait (100 ms at most)
+    // until the machine's console has read from the terminal since and shown what it read.
+    if (!terminal || !m.console_present.load(std::memory_order_acquire)) return;
+    for (int i = 0; i < 1000; ++i) {
+        if (m.console_reads.load(std::memory_order_acquire) != reads_before &&
+            !m.console_busy.load(std::memory_order_acquire))
+            return;
+        usleep(100);
     }
 }
 

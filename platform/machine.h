@@ -161,6 +161,12 @@ struct Machine {
     std::atomic<uint32_t> foreground_attached;
     std::atomic<int32_t> keyboard_owner;  // pid of the DOS program that claimed the keyboard
     std::atomic<uint32_t> video_dirty;
+    // The host's console: present, busy reading terminal output onto the screen, and a count
+    // of the reads it has shown, so that a DOS program's output is on the screen when its
+    // call returns.
+    std::atomic<uint32_t> console_present;
+    std::atomic<uint32_t> console_busy;
+    std::atomic<uint32_t> console_reads;
 
     DosState dos;
 
