@@ -1,0 +1,99 @@
+// Whole-process benchmark of the desktop: the time from starting orlo to the first idle
+// poll of the main program (through the launcher, as a user starts it), and the CPU time the
+// idle main program uses over 10 s of real time.
+#include <dirent.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double Now() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+pid_t Orlo(const fs::path& home, const fs::path& script) {
+    std::vector<std::string> args{ORLO_PATH, "--headless", "--home", home.string(), "--script",
+                                  script.string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) std::exit(1);
+    return pid;
+}
+
+// The CPU seconds so far of the process called `name`, or -1 when there is none.
+double CpuOf(const std::string& name) {
+    DIR* proc = opendir("/proc");
+    double result = -1;
+    while (dirent* e = readdir(proc)) {
+        std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        size_t open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || line.substr(open + 1, close - open - 1) != name) continue;
+        std::istringstream rest(line.substr(close + 2));
+        std::string field;
+        for (int i = 0; i < 11; ++i) rest >> field;  // state ... cmajflt
+        long utime, stime;
+        rest >> utime >> stime;
+        result = double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+    }
+    closedir(proc);
+    return result;
+}
+
+}  // namespace
+
+int main() {
+    char name[] = "/tmp/orlo-desktop-bench-XXXXXX";
+    fs::path dir = mkdtemp(name);
+
+    // To the first idle poll: the script waits for it, then switches the machine off.
+    std::ofstream(dir / "first.orlo") << "idle\nquit\n";
+    double start = Now();
+    pid_t pid = Orlo(dir / "home", dir / "first.orlo");
+    int status;
+    waitpid(pid, &status, 0);
+    std::printf("orlo start to the main program's first idle poll (and switch-off): %.0f ms\n",
+                (Now() - start) * 1000);
+
+    // The idle desktop over 10 s of real time, after its introduction, then Alt+X.
+    std::ofstream(dir / "idle.orlo") << "idle\nwait 330\nkey alt+x\nidle\n";
+    pid = Orlo(dir / "home", dir / "idle.orlo");
+    double before = -1;
+    for (int i = 0; i < 500 && before < 0; ++i) {
+        usleep(10000);
+        before = CpuOf("OR94.EXE");
+    }
+    usleep(5000000);  // past the introduction of a first start (about 3 s)
+    before = CpuOf("OR94.EXE");
+    double t0 = Now();
+    usleep(10000000);
+    double after = CpuOf("OR94.EXE"), span = Now() - t0;
+    waitpid(pid, &status, 0);
+    if (before < 0 || after < 0) {
+        std::printf("the main program was not found running\n");
+    } else {
+        std::printf("idle main program: %.3f s CPU in %.1f s = %.2f %% of one core\n",
+                    after - before, span, 100 * (after - before) / span);
+    }
+    fs::remove_all(dir);
+    return 0;
+}

@@ -1,0 +1,139 @@
+// End to end: OR94 under the launcher comes up in graphics with the desktop background and
+// goes back to the DOS screen with Alt+X; a missing or damaged resource file gives the
+// failure window; a crash leaves the fatal error line on the text screen.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/orlo_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ApplicationEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/orlo-application-XXXXXX";
+        dir_ = fs::canonical(mkdtemp(name));
+        home_ = dir_ / "home";
+        fs::create_directories(home_ / "ORLO");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // orlo with no program argument: the launcher C:\ORLO\ORLO.EXE starts OR94.
+    e2e::OrloRun Orlo(const std::string& script,
+                      const std::vector<std::pair<std::string, std::string>>& env = {}) {
+        std::ofstream(dir_ / "script.orlo") << script;
+        return e2e::RunOrlo(dir_,
+                            {"--headless", "--virtual-time", "--home", home_.string(), "--script",
+                             (dir_ / "script.orlo").string()},
+                            env);
+    }
+
+    // The home's resource file: the built one with `bytes` written at `offset`.
+    void ResourceFileWith(size_t offset, const std::string& bytes) {
+        fs::copy_file(RESOURCE_FILE, Ovl(), fs::copy_options::overwrite_existing);
+        std::fstream f(Ovl(), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(std::streamoff(offset));
+        f.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    fs::path Ovl() const { return home_ / "ORLO" / "ORLO.OVL"; }
+    std::string Shot(const char* name) const { return (dir_ / name).string(); }
+
+    fs::path dir_, home_;
+};
+
+// The black pixels of a PNG file in [x0, x1) x [y0, y1).
+int BlackPixels(const std::string& path, int x0, int y0, int x1, int y1) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return -1;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> data(PNG_IMAGE_SIZE(image));
+    png_image_finish_read(&image, nullptr, data.data(), 0, nullptr);
+    int black = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const png_byte* p = &data[(size_t(y) * image.width + x) * 3];
+            black += p[0] == 0 && p[1] == 0 && p[2] == 0;
+        }
+    return black;
+}
+
+// The DOS screen the launcher leaves: its banner on row 1.
+const char kBanner[] = "expect-text 1 0 Orlo Version 1.0, a desktop for DOS\n";
+
+TEST_F(ApplicationEndToEnd, ComesUpWithTheDesktopAndAltXGoesBackToTheDosScreen) {
+    e2e::OrloRun run = Orlo(std::string("idle\nexpect-mode 12h\n"
+                            "expect-pixel 0 0 3\nexpect-pixel 639 0 3\nexpect-pixel 0 479 3\n"
+                            "expect-pixel 639 479 3\nexpect-pixel 320 240 3\n"
+                            "screenshot started.png\n"
+                            "key alt+x\nidle\nexpect-mode 3\n") +
+                            kBanner + "screenshot ended.png\n");
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    // The desktop palette's colour 3 is shown; back in text mode the banner is grey on black.
+    EXPECT_EQ(e2e::PngPixel(Shot("started.png"), 10, 10), 0xD3D3D3u);
+    EXPECT_EQ(e2e::PngPixel(Shot("ended.png"), 1, 1), 0x000000u);
+}
+
+TEST_F(ApplicationEndToEnd, TheStoredBackgroundPatternAndColoursAreDrawn) {
+    // Settings block: pattern AA 55 ... (the eighth byte not FFh, so the screen is cleared
+    // with the background colour 1 first), pattern colour 14.
+    ResourceFileWith(1, std::string("\xAA\x55\xAA\x55\xAA\x55\xAA\x55\x03\x01\x0E", 11));
+    e2e::OrloRun run = Orlo("idle\nexpect-pixel 0 0 14\nexpect-pixel 1 0 1\nexpect-pixel 0 1 1\n"
+                            "expect-pixel 1 1 14\nexpect-pixel 639 479 14\n"
+                            "key alt+x\nidle\nexpect-mode 3\n");
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+}
+
+// The failure window: the checkered colour 10, the white box with its double frame, the
+// seven lines in black, the OK button; Enter ends the program.
+const char kFailureWindow[] =
+    "idle\nexpect-mode 12h\n"
+    "expect-pixel 0 0 10\nexpect-pixel 1 0 0\nexpect-pixel 1 1 10\nexpect-pixel 639 479 10\n"
+    "expect-pixel 170 125 0\nexpect-pixel 171 126 0\nexpect-pixel 172 127 15\n"
+    "expect-pixel 469 354 0\nexpect-pixel 468 353 0\nexpect-pixel 467 352 15\n"
+    "expect-pixel 169 124 0\n"
+    "expect-pixel 300 318 3\nexpect-pixel 359 329 2\nexpect-pixel 281 306 15\n"
+    "screenshot failure.png\n";
+
+TEST_F(ApplicationEndToEnd, AnEmptyResourceFileGivesTheFailureWindow) {
+    std::ofstream(Ovl()).flush();
+    e2e::OrloRun run = Orlo(std::string(kFailureWindow) + "key enter\nidle\nexpect-mode 3\n" + kBanner);
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    // The text: black pixels in the band of the first line.
+    EXPECT_GT(BlackPixels(Shot("failure.png"), 190, 145, 450, 162), 100);
+    EXPECT_EQ(fs::file_size(Ovl()), 0u) << "the resource file is never written to";
+}
+
+TEST_F(ApplicationEndToEnd, ADamagedFontBlockGivesTheFailureWindow) {
+    // The first toolkit block (the standard font) claims characters 32 to 255 of 64 rows:
+    // far more than its bytes hold.
+    ResourceFileWith(106 + 2 + 4, std::string("\xFF\x40", 2));
+    // A click on OK ends it too.
+    e2e::OrloRun run =
+        Orlo(std::string(kFailureWindow) + "click 320 317\nidle\nexpect-mode 3\n" + kBanner);
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+}
+
+TEST_F(ApplicationEndToEnd, ACrashRestoresTheTextModeAndWritesTheFatalErrorLine) {
+    e2e::OrloRun run = Orlo("idle\nexpect-mode 3\n"
+                            "expect-text 0 0 R.V. Fatal Error: 216, Address: 0000:0000.\n"
+                            "expect-text 1 0 Runtime error 216 at 0000:0000.\n",
+                            {{"ORLO_FORCE_CRASH", "fault"}});
+    EXPECT_EQ(run.exit_code, 0) << run.errors;  // the launcher's own end
+}
+
+TEST_F(ApplicationEndToEnd, AFailedHeapRequestIsAFatalRunTimeError) {
+    e2e::OrloRun run = Orlo("idle\nexpect-mode 3\nexpect-text 0 0 R.V. Fatal Error: 203, Address: \n"
+                            "expect-text 1 0 Runtime error 203 at \n",
+                            {{"ORLO_FORCE_CRASH", "heap"}});
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+}
+
+}  // namespace

@@ -1,0 +1,496 @@
+#include "toolkit/core/application.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "graphics/palettes.h"
+#include "graphics/text.h"
+#include "graphics/vga_driver.h"
+#include "platform/pc.h"
+#include "system/heap.h"
+#include "system/resource_file.h"
+#include "system/strings.h"
+#include "texts/text_catalog.h"
+#include "toolkit/core/input.h"
+
+namespace orlo {
+
+uint8_t* ToolkitResources[ToolkitResourceCount] = {};
+IdleHookProc IdleHook = NoIdleHook;
+uint16_t IntroductionWait = 3000;
+
+EndProgramProc EndProgram = std::exit;
+ExitHandlerProc ExitHandler = nullptr;
+int ExitCode = 0;
+uint16_t ErrorSegment = 0;
+uint16_t ErrorOffset = 0;
+
+void NoIdleHook(bool, uint16_t) {}
+
+namespace {
+
+// The message of the base catalogue that the failure window shows.
+constexpr uint16_t kFailureMessage = 2;
+
+// The running application, for FatalErrorExit, which has no object of its own.
+Application* the_application = nullptr;
+// The BIOS mode before graphics: the one Done and FatalErrorExit go back to.
+uint8_t dos_video_mode = 3;
+// Standard output goes through DOS, which reads the text from conventional memory.
+platform::FarPtr output_buffer;
+constexpr uint16_t kOutputBufferSize = 256;
+
+bool run_time_installed = false;
+volatile std::sig_atomic_t in_run_time_error = 0;
+
+// Writes s to standard output (DOS handle 1).
+void WriteOutput(const PString& s) {
+    if (!platform::Attached() || output_buffer.IsNull() || s.empty()) return;
+    std::memcpy(platform::Far(output_buffer), s.data(), s.size());
+    platform::Regs r;
+    r.ax = 0x4000;
+    r.bx = 1;
+    r.cx = uint16_t(s.size());
+    r.ds = output_buffer.seg;
+    r.dx = output_buffer.off;
+    platform::Int(0x21, r);
+}
+
+PString Decimal(int64_t value) {
+    char digits[24];
+    int n = 0;
+    const bool negative = value < 0;
+    uint64_t v = negative ? uint64_t(-value) : uint64_t(value);
+    do digits[n++] = char('0' + v % 10);
+    while ((v /= 10) != 0);
+    PString s;
+    if (negative) s += '-';
+    while (n > 0) s += digits[--n];
+    return s;
+}
+
+PString AddressText() {
+    return HexText(ErrorSegment, true) + ":" + HexText(ErrorOffset, true);
+}
+
+// Runs the exit handler chain: each handler is taken out before it runs.
+void RunExitHandlers() {
+    while (ExitHandler != nullptr) {
+        ExitHandlerProc handler = ExitHandler;
+        ExitHandler = nullptr;
+        handler();
+    }
+}
+
+// A plain exit that did not come through Done still runs the chain.
+void ExitChainAtExit() {
+    ExitCode = 0;
+    ErrorSegment = ErrorOffset = 0;
+    RunExitHandlers();
+}
+
+// The end of a run-time error: the chain, the run time's report, and the exit. From a signal
+// handler the program leaves with _Exit, which is safe there.
+[[noreturn]] void EndWithRunTimeError(int code, uint32_t address, bool in_signal) {
+    if (in_run_time_error) std::_Exit(code);  // a fault while handling one
+    in_run_time_error = 1;
+    ExitCode = code;
+    ErrorSegment = uint16_t(address >> 16);
+    ErrorOffset = uint16_t(address);
+    RunExitHandlers();
+    WriteOutput("Runtime error " + Decimal(code) + " at " + AddressText() + ".\r\n");
+    if (in_signal) std::_Exit(code);
+    std::exit(code);
+}
+
+void FatalSignal(int signal) {
+    int code = kRunTimeProtectionFault;
+    if (signal == SIGFPE) code = kRunTimeDivisionByZero;
+    if (signal == SIGABRT) code = kRunTimeInvalidPointer;
+    EndWithRunTimeError(code, 0, true);
+}
+
+// The heap policy: a request that cannot be met is a run-time error.
+bool HeapOverflow(uint32_t) {
+    const auto caller = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
+    RunTimeError(kRunTimeHeapOverflow, uint32_t(caller));
+}
+
+void InstallRunTime() {
+    HeapError = HeapOverflow;
+    for (int s : {SIGSEGV, SIGFPE, SIGILL, SIGABRT}) std::signal(s, FatalSignal);
+#ifdef SIGBUS
+    std::signal(SIGBUS, FatalSignal);
+#endif
+    if (!run_time_installed) std::atexit(ExitChainAtExit);
+    run_time_installed = true;
+}
+
+// ---- the failure window's views ----
+
+// The frame of the window: white, with a double black outline.
+class FailureBox : public View {
+public:
+    using View::View;
+    void Draw() override {
+        Rect r = Bounds;
+        FillRect(r, 15, SolidPattern);
+        FrameRect(r, 0);
+        r.Adjust(1, 1, -1, -1);
+        FrameRect(r, 0);
+    }
+};
+
+// The lines of the catalogue's message, black on white in the system font.
+class FailureLines : public View {
+public:
+    FailureLines(const Rect& bounds, BaseCatalog* catalogue) : View(bounds), catalogue_(catalogue) {}
+    void Draw() override {
+        if (catalogue_ == nullptr) return;
+        static constexpr uint8_t kColours[] = {15, 0, 0};
+        catalogue_->Message(kFailureMessage);
+        catalogue_->DrawLines(Bounds, SystemFont, nullptr, kColours);
+    }
+
+private:
+    BaseCatalog* catalogue_;
+};
+
+// Colours of a text button: focus frame, highlight, face, dark bevel.
+constexpr uint8_t kButtonColours[] = {0, 15, 3, 2};
+
+// The corner-less outline of q: its four edges without the corner pixels.
+void CornerlessOutline(const Rect& q, uint8_t colour) {
+    HorizontalLine(int16_t(q.A.X + 1), q.A.Y, int16_t(q.B.X - q.A.X - 1), colour, 0xFF);
+    HorizontalLine(int16_t(q.A.X + 1), q.B.Y, int16_t(q.B.X - q.A.X - 1), colour, 0xFF);
+    VerticalLine(q.A.X, int16_t(q.A.Y + 1), int16_t(q.B.Y - q.A.Y - 1), colour, 0xFF);
+    VerticalLine(q.B.X, int16_t(q.A.Y + 1), int16_t(q.B.Y - q.A.Y - 1), colour, 0xFF);
+}
+
+Rect Grown(Rect r, int16_t d) {
+    r.Adjust(int16_t(-d), int16_t(-d), d, d);
+    return r;
+}
+
+// The focus ring and the bevel of a button.
+void DrawButtonFrame(const Rect& r, const uint8_t* c, uint16_t state) {
+    if (state & StateFocused) {
+        FrameRect(Grown(r, 1), c[0]);
+        CornerlessOutline(Grown(r, 2), c[0]);
+    } else {
+        const uint8_t b = GetPixel(int16_t(r.A.X - 2), int16_t(r.A.Y - 2));
+        FrameRect(Grown(r, 2), b);
+        FrameRect(Grown(r, 1), b);
+        CornerlessOutline(Grown(r, 1), c[0]);
+    }
+    const int16_t w = int16_t(r.B.X - r.A.X + 1);
+    const int16_t h = int16_t(r.B.Y - r.A.Y + 1);
+    if (state & StatePressed) {
+        FrameRect(r, c[2]);
+        FrameRect(Grown(r, -1), c[2]);
+        HorizontalLine(r.A.X, r.A.Y, w, c[3], 0xFF);
+        HorizontalLine(r.A.X, int16_t(r.A.Y + 1), w, c[3], 0xFF);
+        VerticalLine(r.A.X, r.A.Y, h, c[3], 0xFF);
+        VerticalLine(int16_t(r.A.X + 1), r.A.Y, h, c[3], 0xFF);
+    } else {
+        FrameRect(r, c[3]);
+        FrameRect(Grown(r, -1), c[3]);
+        HorizontalLine(r.A.X, r.A.Y, int16_t(w - 1), c[1], 0xFF);
+        VerticalLine(r.A.X, r.A.Y, int16_t(h - 1), c[1], 0xFF);
+        HorizontalLine(int16_t(r.A.X + 1), int16_t(r.A.Y + 1), int16_t(w - 2), c[1], 0xFF);
+        VerticalLine(int16_t(r.A.X + 1), int16_t(r.A.Y + 1), int16_t(h - 2), c[1], 0xFF);
+    }
+}
+
+// The window's OK button: Enter (it is the default) or a click on it posts its command.
+class FailureButton : public View {
+public:
+    FailureButton(const Rect& bounds, uint16_t command) : View(bounds) {
+        Options = OptDefault | OptSelectable | OptPostProcess;
+        Command = command;
+    }
+    void HandleEvent(Event& event) override {
+        View::HandleEvent(event);
+        if (event.What == evKeyDown && event.KeyCode == kbEnter &&
+            (State & StateFocused || Options & OptDefault))
+            PostCommand(Command, event, true);
+        else if (event.What == evMouseUp && (State & StateActive))
+            PostCommand(Command, event, true);
+    }
+    void Draw() override {
+        static constexpr uint8_t kCaptionColours[] = {kButtonColours[2], 0, 0};
+        FillRect(Bounds, kButtonColours[2], SolidPattern);
+        Rect text = Bounds;
+        text.Adjust(0, 5, 0, 0);
+        DrawText(text, SystemFont, AlignCentre, kCaptionColours, PString("OK"));
+        DrawButtonFrame(Bounds, kButtonColours, State);
+    }
+    void SetState(uint16_t bits, bool enable) override {
+        View::SetState(bits, enable);
+        if (!(State & StateShown)) return;
+        if (bits & StateFocused) {
+            HidePointer();
+            DrawButtonFrame(Bounds, kButtonColours, State);
+            ShowPointer();
+        }
+        if ((bits & StatePressed) && (State & StateActive)) DrawState();
+    }
+    // The face moves one pixel right and down inside the bevel while pressed.
+    void DrawState() override {
+        if (!(State & StateShown)) return;
+        Rect r = Bounds;
+        Point shift{1, 1};
+        if (State & StatePressed) {
+            r.Adjust(2, 2, int16_t(-shift.X - 2), int16_t(-shift.Y - 2));
+        } else {
+            r.Adjust(int16_t(shift.X + 2), int16_t(shift.Y + 2), -2, -2);
+            shift.Negate();
+        }
+        HidePointer();
+        MoveRectPixels(r, shift);
+        DrawButtonFrame(Bounds, kButtonColours, State);
+        ShowPointer();
+    }
+};
+
+}  // namespace
+
+// ---- resources ----
+
+Image ImageOfBlock(const uint8_t* block) {
+    if (block == nullptr) return Image();
+    return Image(std::span<const uint8_t>(block, SizedSize(block)));
+}
+
+Font ToolkitFont(int index) { return Font(ToolkitResources[index]); }
+
+Image ToolkitImage(int index) { return ImageOfBlock(ToolkitResources[index]); }
+
+void ReadCheckedBlock(File& f, uint8_t*& p, BlockKind kind) {
+    ReadResourceBlock(f, p);
+    if (p == nullptr) return;
+    const std::span<const uint8_t> bytes(p, SizedSize(p));
+    const bool whole = kind == BlockKind::Font ? Font::Fits(bytes) : Image::Fits(bytes);
+    if (whole) return;
+    FreeSized(p);
+    FileError = kErrorInvalidData;
+}
+
+// ---- the system check ----
+
+const char* SystemCheckMessage(uint8_t adapter, uint16_t dos_version, uint16_t minimum,
+                               int argc, char** argv) {
+    bool vga = adapter == 5;
+    for (int i = 1; i < argc && !vga; ++i) vga = UpperCase(PString(argv[i])) == PString("VGA");
+    if (!vga) return "Error: No VGA card detected. Program halted.";
+    if (dos_version < minimum) return "Error: Incorrect DOS version. Program halted.";
+    return nullptr;
+}
+
+// ---- the run time ----
+
+void RunTimeError(int code, uint32_t address) { EndWithRunTimeError(code, address, false); }
+
+void FatalErrorExit() {
+    ExitHandler = the_application != nullptr ? the_application->SavedExitHandler : nullptr;
+    if (!platform::Attached()) return;
+    StopInput();
+    SetVideoMode(dos_video_mode, 79, 24);
+    WriteOutput("R.V. Fatal Error: " + Decimal(ExitCode) + ", Address: " + AddressText() + ".\r\n");
+}
+
+// ---- the screen view ----
+
+void InitScreenView(View& view) { view.Bounds.Assign(0, 0, ScreenMaxX, ScreenMaxY); }
+
+void DrawDesktopBackground(View& view) {
+    const SettingsBlock& s = Config.Settings;
+    if (s.Pattern[7] != 0xFF) ClearScreen(s.BackgroundColour);
+    FillPattern pattern;
+    std::memcpy(pattern.data(), s.Pattern, pattern.size());
+    FillRect(view.Bounds, s.PatternColour, pattern);
+}
+
+// ---- the application ----
+
+Application::Application() : Group(Rect{{0, 0}, {ScreenMaxX, ScreenMaxY}}) {}
+
+Application::~Application() {
+    if (started_ && !done_) Shutdown();
+    if (the_application == this) the_application = nullptr;
+}
+
+bool Application::Init(const ConfigRecord& identity, int argc, char** argv) {
+    output_buffer = platform::LowAlloc(kOutputBufferSize);
+    Config = identity;
+    ResolveCompanionBase(Config);
+    Config.FreeMemoryAtStart = FreeMemory();
+    if (Config.Banner) {
+        WriteOutput("\n\r" + RecordString(Config.ProductName) + " Version " +
+                    RecordString(Config.Version) + ", " +
+                    CreditLine(RecordString(Config.Year), Config.BannerVariant == 0, 1) + "\r\n");
+    }
+    if (const char* refusal = SystemCheckMessage(DetectAdapter(), DosVersion(),
+                                                 Config.MinDosVersion, argc, argv)) {
+        WriteOutput(PString(refusal) + "\r\n");
+        EndProgram(FileError);
+        return false;
+    }
+
+    SaveTextScreen(SavedDosScreen);
+    SetVideoMode(0x12, 639, 479);
+    dos_video_mode = PreviousVideoMode;
+    // The driver is reset after the mode switch, so that it reports positions of this mode.
+    DetectMouse();
+    StartInput();
+    Bounds.Assign(0, 0, ScreenMaxX, ScreenMaxY);
+    started_ = true;
+    the_application = this;
+
+    File f;
+    OpenResourceFile(Config, f);
+    ApplySettings(Config);
+    SavedExitHandler = ExitHandler;
+    LoadImages(f);
+    LoadOptionalImages(f);
+    // The reset gave the driver its own shape, whatever was sent before.
+    ForgetPointerShape();
+    SetPointerShape(ArrowPointer);
+    InstallRunTime();
+    ExitHandler = FatalErrorExit;
+    SetMouseRatio(Config.Settings.MouseRatioX, Config.Settings.MouseRatioY);
+    if (!FinishStartup(f)) return false;
+    SetPalette(PaletteOf(Config));
+    return true;
+}
+
+bool Application::FinishStartup(File& f) {
+    CloseFile(f, false);
+    if (FileError != 0) {
+        FailureWindow();
+        return false;
+    }
+    IntroductionScreen();
+    BlankScreen();
+    return true;
+}
+
+void Application::IntroductionScreen() {
+    if (!Config.Settings.ShowIntroduction) return;
+    BlankScreen();
+    ShowIntroduction();
+    UnblankScreen();
+    // A key, a press, a release or a held button ends the wait; movement does not. The event
+    // that ends it goes nowhere.
+    Event event;
+    if (IntroductionWait == 0) {
+        do NextEvent(event);
+        while (event.What == evMouseMove);
+        return;
+    }
+    CalibrateDelay();
+    for (uint16_t i = 0; i < IntroductionWait; ++i) {
+        ReadKeyEvent(event);
+        if (event.What == evNothing) ReadMouseEvent(event);
+        if (event.What != evNothing && event.What != evMouseMove) return;
+        Delay(1);
+    }
+}
+
+void Application::FailureWindow() {
+    BlankScreen();
+    FillRect(Bounds, 10, CheckerPattern);
+    SetPalette(PaletteOf(Config));
+    View* box = new FailureBox(Rect{{-1, -1}, {300, 230}});
+    Insert(box);
+    auto* catalogue = new BaseCatalog;
+    Insert(new FailureLines(Rect{{-1, -1}, {260, 190}}, catalogue));
+    Insert(new FailureButton(Rect{{280, 305}, {359, 329}}, cmTerminate));
+    ShowPointer();
+    Run(false);
+    delete catalogue;
+    Done();
+}
+
+void Application::Done() {
+    if (started_ && !done_) Shutdown();
+    EndProgram(0);
+}
+
+void Application::Shutdown() {
+    done_ = true;
+    HidePointer();
+    FreeImages();
+    SetVideoMode(dos_video_mode, 79, 24);
+    SetPalette(TextModePalette);
+    ExitHandler = SavedExitHandler;
+    FlushKeys();
+    RestoreAndFreeTextScreen(SavedDosScreen);
+    StopInput();
+    DetectMouse();
+    while (Oldest != nullptr) delete Oldest;
+
+    const int64_t lost = int64_t(Config.FreeMemoryAtStart) - int64_t(FreeMemory());
+    if (lost != 0 && Config.ReportMemory) {
+        WriteOutput(Decimal(lost) + " Bytes not disposed.\r\n");
+        Beep(1500, 2);
+        // Until Enter, so that the report can be read.
+        platform::Regs r;
+        do {
+            r = {};
+            r.ax = 0x0800;
+            platform::Int(0x21, r);
+        } while (r.al() != '\r');
+        WriteOutput("\r\n");
+    }
+}
+
+void Application::HandleEvent(Event& event) {
+    Group::HandleEvent(event);
+    if (event.What != evCommand) return;
+    switch (event.Command) {
+        case cmQuit:
+            // The settings are saved even when the answer is then not to quit.
+            if (Config.Settings.AutoSave) SaveSettings(Config);
+            if (ConfirmQuit()) EndEvent = event;
+            break;
+        case cmTerminate:
+            EndEvent = event;
+            break;
+        case cmHelpOnHelp:
+        case cmHelpPrevious:
+        case cmHelpIndex:
+            if (InstalledHelpHook != nullptr) {
+                const uint16_t context = event.Command == cmHelpOnHelp     ? 6
+                                         : event.Command == cmHelpPrevious ? 3
+                                                                           : 2;
+                InstalledHelpHook(event, context, true);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void Application::Show() {
+    Group::Show();
+    UnblankScreen();
+}
+
+void Application::LoadImages(File& f) {
+    for (int i = 0; i < ToolkitResourceCount; ++i)
+        ReadCheckedBlock(f, ToolkitResources[i], i < ToolkitFontCount ? BlockKind::Font : BlockKind::Image);
+}
+
+void Application::LoadOptionalImages(File&) {}
+
+void Application::FreeImages() {
+    for (uint8_t*& block : ToolkitResources) FreeSized(block);
+}
+
+void Application::ShowIntroduction() {}
+
+bool Application::ConfirmQuit() { return true; }
+
+}  // namespace orlo
