@@ -101,4 +101,14 @@ private:
     platform::TestMachine machine_;
 };
 
+// The register state every primitive assumes and leaves behind between calls.
+inline void ExpectStateBetweenCalls(const platform::VgaState& v) {
+    EXPECT_EQ(v.gc[1], 0x00) << "Enable Set/Reset";
+    EXPECT_EQ(v.gc[3], 0x00) << "Data Rotate";
+    EXPECT_EQ(v.gc[5], 0x00) << "Mode";
+    EXPECT_EQ(v.gc[7], 0x0F) << "Colour Don't Care";
+    EXPECT_EQ(v.gc[8], 0xFF) << "Bit Mask";
+    EXPECT_EQ(v.seq[2], 0x0F) << "Map Mask";
+}
+
 }  // namespace orlo::test

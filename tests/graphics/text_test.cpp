@@ -787,13 +787,7 @@ class TextRegisterStateTest : public ScreenTest, public ::testing::WithParamInte
 TEST_P(TextRegisterStateTest, LeavesTheStateBetweenCalls) {
     Show(Picture::Noise(40));
     GetParam().run();
-    const platform::VgaState& v = vga();
-    EXPECT_EQ(v.gc[1], 0x00) << "Enable Set/Reset";
-    EXPECT_EQ(v.gc[3], 0x00) << "Data Rotate";
-    EXPECT_EQ(v.gc[5], 0x00) << "Mode";
-    EXPECT_EQ(v.gc[7], 0x0F) << "Colour Don't Care";
-    EXPECT_EQ(v.gc[8], 0xFF) << "Bit Mask";
-    EXPECT_EQ(v.seq[2], 0x0F) << "Map Mask";
+    ExpectStateBetweenCalls(vga());
 }
 
 INSTANTIATE_TEST_SUITE_P(Every, TextRegisterStateTest, ::testing::ValuesIn(kOperations),
