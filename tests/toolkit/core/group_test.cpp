@@ -14,14 +14,13 @@
 #include "toolkit/core/group.h"
 #include "toolkit/core/input.h"
 #include "toolkit/core/view.h"
+#include "tests/toolkit/core/view_fixture.h"
 
 using namespace orlo;
+using orlo::test::R;
 
 namespace {
 
-Rect R(int ax, int ay, int bx, int by) {
-    return Rect{{int16_t(ax), int16_t(ay)}, {int16_t(bx), int16_t(by)}};
-}
 
 using Log = std::vector<std::string>;
 
@@ -70,29 +69,8 @@ std::vector<View*> Ring(G& g) {
     return out;
 }
 
-class GroupTest : public ::testing::Test {
+class GroupTest : public test::ViewMachineTest {
 protected:
-    void SetUp() override {
-        TopView = nullptr;
-        InstalledHelpHook = nullptr;
-        InstalledIdleRoutine = nullptr;
-        ForgetPointerShape();
-        SetVideoMode(0x12, 639, 479);
-        DetectMouse();
-        StartInput();
-        heap_at_start = FreeMemory();
-    }
-    void TearDown() override {
-        StopInput();
-        TopView = nullptr;
-        InstalledIdleRoutine = nullptr;
-        EXPECT_EQ(FreeMemory(), heap_at_start) << "heap blocks left behind";
-    }
-
-    void Mouse(int x, int y, uint8_t buttons) {
-        platform::PushMouse(tm.machine(), x, y, buttons);
-        platform::Halt();
-    }
     static Event MouseEvent(uint16_t what, int x, int y, uint8_t buttons) {
         Event e;
         e.What = what;
@@ -121,8 +99,6 @@ protected:
         return true;
     }
 
-    platform::TestMachine tm{{.virtual_time = true, .has_clock = true, .clock_ns = 0}};
-    uint32_t heap_at_start = 0;
     Log log;
 };
 

@@ -14,14 +14,13 @@
 #include "toolkit/core/group.h"
 #include "toolkit/core/input.h"
 #include "toolkit/core/view.h"
+#include "tests/toolkit/core/view_fixture.h"
 
 using namespace orlo;
+using orlo::test::R;
 
 namespace {
 
-Rect R(int ax, int ay, int bx, int by) {
-    return Rect{{int16_t(ax), int16_t(ay)}, {int16_t(bx), int16_t(by)}};
-}
 
 // A view that paints its bounds in one colour and its shadow band in another, so that what
 // it covers shows in VGA memory.
@@ -41,33 +40,9 @@ private:
     uint8_t colour_;
 };
 
-// A machine in mode 12h with the mouse driver reset and the input driver running.
-class ViewTest : public ::testing::Test {
+class ViewTest : public test::ViewMachineTest {
 protected:
-    void SetUp() override {
-        TopView = nullptr;
-        InstalledHelpHook = nullptr;
-        InstalledIdleRoutine = nullptr;
-        SwapButtons = false;
-        ForgetPointerShape();
-        SetVideoMode(0x12, 639, 479);
-        DetectMouse();
-        StartInput();
-        heap_at_start = FreeMemory();
-    }
-    void TearDown() override {
-        StopInput();
-        TopView = nullptr;
-        InstalledHelpHook = nullptr;
-        InstalledIdleRoutine = nullptr;
-        EXPECT_EQ(FreeMemory(), heap_at_start) << "heap blocks left behind";
-    }
-
     platform::Machine& m() { return tm.machine(); }
-    void Mouse(int x, int y, uint8_t buttons) {
-        platform::PushMouse(m(), x, y, buttons);
-        platform::Halt();
-    }
     void Key(uint16_t code) { platform::PushKey(m(), code, 0); }
 
     // Every pixel of the screen, one colour index each.
@@ -89,9 +64,6 @@ protected:
             }
     }
     int16_t PointerCounter() { return m().mouse.counter; }
-
-    platform::TestMachine tm{{.virtual_time = true, .has_clock = true, .clock_ns = 0}};
-    uint32_t heap_at_start = 0;
 };
 
 // ---- showing and hiding ----
