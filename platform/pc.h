@@ -1,7 +1,8 @@
 // What a DOS program of this machine calls: interrupts with registers, ports, the A000h
-// window, conventional memory, interrupt vectors and handlers. Pending timer ticks and mouse
-// events are delivered to the program's handlers at the start of every call here (unless
-// interrupts are disabled), the way a real interrupt would have run just before.
+// window, conventional memory, interrupt vectors and handlers. Pending timer ticks and input
+// are delivered to the program's handlers at the start of every interrupt and port call and
+// of a read of the BIOS tick count (unless interrupts are disabled), the way a real interrupt
+// would have run just before; plain memory and the A000h window are memory, not calls.
 #pragma once
 
 #include <cstdint>
