@@ -292,6 +292,16 @@ void Int(uint8_t number, Regs& regs) {
     }
 }
 
+Regs Int(uint8_t number, uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+    Regs r;
+    r.ax = ax;
+    r.bx = bx;
+    r.cx = cx;
+    r.dx = dx;
+    Int(number, r);
+    return r;
+}
+
 uint8_t In(uint16_t port) {
     detail::Service();
     if (port >= 0x3C0 && port <= 0x3DF) return VgaIn(M().vga, port);

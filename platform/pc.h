@@ -44,6 +44,8 @@ bool Attached();
 
 // Software interrupts: 10h video, 13h disk, 16h keyboard, 1Ah timer, 21h DOS, 33h mouse.
 void Int(uint8_t number, Regs& regs);
+// The same with AX to DX given and the other registers zero; the registers it leaves.
+Regs Int(uint8_t number, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0);
 
 uint8_t In(uint16_t port);
 void Out(uint16_t port, uint8_t value);

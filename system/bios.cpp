@@ -15,14 +15,7 @@ uint16_t DelayCount = 1;
 
 namespace {
 
-Regs Video(uint16_t ax, uint16_t bx = 0, uint16_t dx = 0) {
-    Regs r;
-    r.ax = ax;
-    r.bx = bx;
-    r.dx = dx;
-    Int(0x10, r);
-    return r;
-}
+Regs Video(uint16_t ax, uint16_t bx = 0, uint16_t dx = 0) { return Int(0x10, ax, bx, 0, dx); }
 
 uint8_t ActivePage() { return Video(0x0F00).bh(); }
 

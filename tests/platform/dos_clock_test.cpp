@@ -33,14 +33,7 @@ MachineOptions At1994() {
     return {.virtual_time = true, .has_clock = true, .clock_ns = LocalNs(1994, 3, 9, 19, 5, 0)};
 }
 
-Regs Dos(uint16_t ax, uint16_t cx = 0, uint16_t dx = 0) {
-    Regs r;
-    r.ax = ax;
-    r.cx = cx;
-    r.dx = dx;
-    Int(0x21, r);
-    return r;
-}
+Regs Dos(uint16_t ax, uint16_t cx = 0, uint16_t dx = 0) { return Int(0x21, ax, 0, cx, dx); }
 
 // "1994-03-09 19:05:00.00 3": the date, the time and the day of the week DOS reports.
 std::string Now() {

@@ -13,16 +13,6 @@ using namespace platform;
 
 namespace {
 
-Regs Call(uint8_t n, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    Regs r;
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
-    Int(n, r);
-    return r;
-}
-
 std::vector<std::string> events;
 FarPtr previous_timer;
 
@@ -46,13 +36,13 @@ protected:
 
 TEST_F(MachineTest, KeyRingHoldsFifteenKeysAndDropsTheRest) {
     for (uint16_t i = 0; i < 17; ++i) BiosKeyboardInterrupt(uint16_t(0x1E61 + i));
-    Regs peek = Call(0x16, 0x0100);
+    Regs peek = Int(0x16, 0x0100);
     EXPECT_FALSE(peek.zero);
     EXPECT_EQ(peek.ax, 0x1E61);
     std::vector<uint16_t> got;
     for (;;) {
-        if (Call(0x16, 0x0100).zero) break;
-        got.push_back(Call(0x16, 0x0000).ax);
+        if (Int(0x16, 0x0100).zero) break;
+        got.push_back(Int(0x16, 0x0000).ax);
     }
     ASSERT_EQ(got.size(), 15u);
     EXPECT_EQ(got.front(), 0x1E61);
@@ -66,21 +56,21 @@ TEST_F(MachineTest, HostKeysArePacedByTheProgramsReads) {
     PushKey(m, 0x4B00, 0x02);
     PushShiftFlags(m, 0x00);
     for (uint16_t i = 0; i < 20; ++i) PushKey(m, uint16_t(0x1E61 + i), 0);
-    EXPECT_EQ(Call(0x16, 0x0000).ax, 0x4B00);
+    EXPECT_EQ(Int(0x16, 0x0000).ax, 0x4B00);
     EXPECT_EQ(PeekB(0x40, 0x17), 0x02);
-    EXPECT_EQ(Call(0x16, 0x0000).ax, 0x1E61);
+    EXPECT_EQ(Int(0x16, 0x0000).ax, 0x1E61);
     EXPECT_EQ(PeekB(0x40, 0x17), 0x00);
     int more = 0;
-    while (!Call(0x16, 0x0100).zero) more += Call(0x16, 0x0000).ax != 0;
+    while (!Int(0x16, 0x0100).zero) more += Int(0x16, 0x0000).ax != 0;
     EXPECT_EQ(more, 19);  // none lost to the ring's size
 }
 
 TEST_F(MachineTest, ShiftFlagsFollowTheHost) {
     PushShiftFlags(m, 0x0A);
-    EXPECT_EQ(Call(0x16, 0x0200).al(), 0x0A);
+    EXPECT_EQ(Int(0x16, 0x0200).al(), 0x0A);
     EXPECT_EQ(PeekB(0x40, 0x17), 0x0A);
     PushKey(m, 0x5400, 0x02);
-    EXPECT_EQ(Call(0x16, 0x0000).ax, 0x5400);
+    EXPECT_EQ(Int(0x16, 0x0000).ax, 0x5400);
     EXPECT_EQ(PeekB(0x40, 0x17), 0x02);
 }
 
@@ -91,13 +81,13 @@ TEST_F(MachineTest, TicksRunTheHookInOrderWithInput) {
     AdvanceTicks(m, 1);
     PushKey(m, 0x011B, 0);  // stamped at the first tick
     AdvanceTicks(m, 2);
-    Regs r = Call(0x16, 0x0100);  // everything is delivered here, in order
+    Regs r = Int(0x16, 0x0100);  // everything is delivered here, in order
     EXPECT_EQ(r.ax, 0x011B);
     std::vector<std::string> want{"tick " + std::to_string(start + 1),
                                   "tick " + std::to_string(start + 2),
                                   "tick " + std::to_string(start + 3)};
     EXPECT_EQ(events, want);
-    EXPECT_EQ(Call(0x1A, 0x0000).dx, start + 3);
+    EXPECT_EQ(Int(0x1A, 0x0000).dx, start + 3);
     SetVector(0x08, previous_timer);
 }
 
@@ -107,7 +97,7 @@ TEST_F(MachineTest, DisabledInterruptsHoldDeliveryBack) {
     {
         InterruptGuard guard;
         AdvanceTicks(m, 2);
-        Call(0x16, 0x0100);
+        Int(0x16, 0x0100);
         EXPECT_TRUE(events.empty());
     }
     EXPECT_EQ(events.size(), 2u);  // delivered when interrupts came back on
@@ -117,12 +107,12 @@ TEST_F(MachineTest, DisabledInterruptsHoldDeliveryBack) {
 TEST_F(MachineTest, MidnightWrapsTheCountAndSetsTheFlagOnce) {
     // 1800AEh is near the end of the day (the count stops at 1800AFh for the last fraction of
     // a second, as the PIT's day is 1,573,042.7 ticks long); six ticks later it is past midnight.
-    Call(0x1A, 0x0100, 0, 0x0018, 0x00AE);
+    Int(0x1A, 0x0100, 0, 0x0018, 0x00AE);
     AdvanceTicks(m, 6);
-    Regs r = Call(0x1A, 0x0000);
+    Regs r = Int(0x1A, 0x0000);
     EXPECT_EQ(r.al(), 1);
     EXPECT_LT((uint32_t(r.cx) << 16 | r.dx), 5u);
-    EXPECT_EQ(Call(0x1A, 0x0000).al(), 0);
+    EXPECT_EQ(Int(0x1A, 0x0000).al(), 0);
 }
 
 TEST_F(MachineTest, TimeArithmetic) {
@@ -135,37 +125,37 @@ TEST_F(MachineTest, TimeArithmetic) {
 }
 
 TEST_F(MachineTest, VideoModesAndBiosArea) {
-    Call(0x10, 0x0012);
-    EXPECT_EQ(Call(0x10, 0x0F00).al(), 0x12);
+    Int(0x10, 0x0012);
+    EXPECT_EQ(Int(0x10, 0x0F00).al(), 0x12);
     EXPECT_EQ(PeekB(0x40, 0x49), 0x12);
     m.vga.planes[2][5] = 0xFF;
-    Call(0x10, 0x0012);  // the mode set clears the planes
+    Int(0x10, 0x0012);  // the mode set clears the planes
     EXPECT_EQ(m.vga.planes[2][5], 0);
-    Call(0x10, 0x0003);
-    Regs q = Call(0x10, 0x0F00);
+    Int(0x10, 0x0003);
+    Regs q = Int(0x10, 0x0F00);
     EXPECT_EQ(q.al(), 0x03);
     EXPECT_EQ(q.ah(), 80);
     EXPECT_EQ(PeekW(0xB800, 0), 0x0720);
 
-    Call(0x10, 0x0200, 0, 0, 0x0C22);  // row 12, column 34
-    Regs c = Call(0x10, 0x0300);
+    Int(0x10, 0x0200, 0, 0, 0x0C22);  // row 12, column 34
+    Regs c = Int(0x10, 0x0300);
     EXPECT_EQ(c.dh(), 12);
     EXPECT_EQ(c.dl(), 34);
 }
 
 TEST_F(MachineTest, AdapterIdentificationReportsAVga) {
-    Regs dcc = Call(0x10, 0x1A00);
+    Regs dcc = Int(0x10, 0x1A00);
     EXPECT_EQ(dcc.al(), 0x1A);
     EXPECT_EQ(dcc.bl(), 0x08);
-    Regs ega = Call(0x10, 0x1200, 0x0010);
+    Regs ega = Int(0x10, 0x1200, 0x0010);
     EXPECT_NE(ega.bl(), 0x10);
     EXPECT_EQ(ega.bh(), 0);
 }
 
 TEST_F(MachineTest, PaletteRegistersDacAndPlaneEnable) {
-    Call(0x10, 0x0012);
-    Call(0x10, 0x1000, 0x3F05);  // register 5 := 3Fh
-    EXPECT_EQ(Call(0x10, 0x1007, 0x0005).bh(), 0x3F);
+    Int(0x10, 0x0012);
+    Int(0x10, 0x1000, 0x3F05);  // register 5 := 3Fh
+    EXPECT_EQ(Int(0x10, 0x1007, 0x0005).bh(), 0x3F);
     FarPtr table = LowAlloc(6);
     const uint8_t rgb[6] = {1, 2, 3, 0x3F, 0x3F, 0x3F};
     std::memcpy(Far(table), rgb, 6);
@@ -178,38 +168,38 @@ TEST_F(MachineTest, PaletteRegistersDacAndPlaneEnable) {
     Int(0x10, r);
     EXPECT_EQ(m.vga.dac[4][2], 3);
     EXPECT_EQ(m.vga.dac[5][0], 0x3F);
-    Regs one = Call(0x10, 0x1015, 4);
+    Regs one = Int(0x10, 0x1015, 4);
     EXPECT_EQ(one.dh(), 1);
     EXPECT_EQ(one.ch(), 2);
     EXPECT_EQ(one.cl(), 3);
-    Call(0x10, 0x1000, 0x0012);  // colour plane enable 0: the screen shows colour 0
+    Int(0x10, 0x1000, 0x0012);  // colour plane enable 0: the screen shows colour 0
     EXPECT_EQ(m.vga.attr[0x12], 0);
 }
 
 TEST_F(MachineTest, MouseDriverResetCounterAndState) {
-    Call(0x10, 0x0012);
-    Regs reset = Call(0x33, 0x0000);
+    Int(0x10, 0x0012);
+    Regs reset = Int(0x33, 0x0000);
     EXPECT_EQ(reset.ax, 0xFFFF);
     EXPECT_EQ(reset.bx, 2);
     EXPECT_EQ(m.mouse.counter, -1);
-    Call(0x33, 0x0001);
-    Call(0x33, 0x0001);  // showing twice does not go past visible
+    Int(0x33, 0x0001);
+    Int(0x33, 0x0001);  // showing twice does not go past visible
     EXPECT_EQ(m.mouse.counter, 0);
-    Call(0x33, 0x0002);
-    Call(0x33, 0x0002);
-    Call(0x33, 0x0001);
+    Int(0x33, 0x0002);
+    Int(0x33, 0x0002);
+    Int(0x33, 0x0001);
     EXPECT_EQ(m.mouse.counter, -1);  // two hides need two shows
 
     PushMouse(m, 639, 479, 1);
-    Regs s = Call(0x33, 0x0003);
+    Regs s = Int(0x33, 0x0003);
     EXPECT_EQ(s.bx, 1);
     EXPECT_EQ(s.cx, 639);
     EXPECT_EQ(s.dx, 479);
 }
 
 TEST_F(MachineTest, MouseHandlerGetsTheConditionsItAskedFor) {
-    Call(0x10, 0x0012);
-    Call(0x33, 0x0000);
+    Int(0x10, 0x0012);
+    Int(0x33, 0x0000);
     FarPtr h = MakeHandler(MouseHandler);
     Regs r;
     r.ax = 0x000C;
@@ -221,19 +211,19 @@ TEST_F(MachineTest, MouseHandlerGetsTheConditionsItAskedFor) {
     PushMouse(m, 10, 20, 1);
     PushMouse(m, 12, 20, 3);  // moves and presses right: neither is asked for
     PushMouse(m, 12, 20, 0);  // both released: only the left release is asked for
-    Call(0x33, 0x0003);
+    Int(0x33, 0x0003);
     std::vector<std::string> want{"mouse 2 1 10 20", "mouse 20 0 12 20"};
     EXPECT_EQ(events, want);
 }
 
 TEST_F(MachineTest, CapturedMotionFollowsTheMickeyRatio) {
-    Call(0x10, 0x0012);
-    Call(0x33, 0x0000);
-    Call(0x33, 0x0004, 0, 100, 100);
-    Call(0x33, 0x000F, 0, 16, 16);  // 16 mickeys per 8 pixels: half speed
+    Int(0x10, 0x0012);
+    Int(0x33, 0x0000);
+    Int(0x33, 0x0004, 0, 100, 100);
+    Int(0x33, 0x000F, 0, 16, 16);  // 16 mickeys per 8 pixels: half speed
     PushMouseMotion(m, 20, -7, 0);
     PushMouseMotion(m, 0, -1, 0);
-    Regs s = Call(0x33, 0x0003);
+    Regs s = Int(0x33, 0x0003);
     EXPECT_EQ(s.cx, 110);
     EXPECT_EQ(s.dx, 96);
 }
@@ -256,10 +246,10 @@ TEST_F(MachineTest, PointerShapeFromConventionalMemory) {
 
 TEST(MachineWithoutMouse, VectorIsNullAndTheDriverSilent) {
     TestMachine tm({.virtual_time = true, .mouse_present = false});
-    Regs v = Call(0x21, 0x3533);
+    Regs v = Int(0x21, 0x3533);
     EXPECT_EQ(v.es, 0);
     EXPECT_EQ(v.bx, 0);
-    EXPECT_EQ(Call(0x33, 0x0000).ax, 0);
+    EXPECT_EQ(Int(0x33, 0x0000).ax, 0);
 }
 
 TEST_F(MachineTest, SpeakerRecordsToneFrequencyAndLength) {
@@ -270,7 +260,7 @@ TEST_F(MachineTest, SpeakerRecordsToneFrequencyAndLength) {
     Out(0x42, 1500 & 0xFF);
     Out(0x42, 1500 >> 8);
     AdvanceTicks(m, 2);
-    Call(0x1A, 0x0000);
+    Int(0x1A, 0x0000);
     Out(0x61, gate & ~3);
     std::vector<ToneRecord> tones = TakeTones(m);
     ASSERT_EQ(tones.size(), 1u);
@@ -280,7 +270,7 @@ TEST_F(MachineTest, SpeakerRecordsToneFrequencyAndLength) {
 }
 
 TEST_F(MachineTest, DosVersionAndVectors) {
-    Regs v = Call(0x21, 0x3000);
+    Regs v = Int(0x21, 0x3000);
     EXPECT_EQ(v.al(), 6);
     EXPECT_EQ(v.ah(), 22);
     Regs set;
@@ -288,7 +278,7 @@ TEST_F(MachineTest, DosVersionAndVectors) {
     set.ds = 0x1234;
     set.dx = 0x5678;
     Int(0x21, set);
-    Regs get = Call(0x21, 0x3560);
+    Regs get = Int(0x21, 0x3560);
     EXPECT_EQ(get.es, 0x1234);
     EXPECT_EQ(get.bx, 0x5678);
 }

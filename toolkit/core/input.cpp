@@ -60,18 +60,8 @@ constexpr uint16_t kMouseVector = 0x33;
 // left released, right pressed, right released.
 constexpr uint16_t kQueuedConditions = 0x02 | 0x04 | 0x08 | 0x10;
 
-Regs Call(uint8_t interrupt, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    Regs r;
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
-    platform::Int(interrupt, r);
-    return r;
-}
-
 FarPtr GetDosVector(uint8_t number) {
-    Regs r = Call(0x21, uint16_t(0x3500 | number));
+    Regs r = platform::Int(0x21, uint16_t(0x3500 | number));
     return FarPtr{r.bx, r.es};
 }
 
@@ -158,7 +148,7 @@ MouseState TakeMouseState() {
 void DetectMouse() {
     MouseButtonCount = 0;
     if (GetDosVector(kMouseVector).IsNull()) return;
-    Regs reset = Call(kMouseVector, 0x0000);
+    Regs reset = platform::Int(kMouseVector, 0x0000);
     if (reset.ax == 0) return;
     MouseButtonCount = reset.bl();
     // The reset is where this program's use of the driver begins: a block for the shapes
@@ -188,7 +178,7 @@ void StartInput() {
     // Reading the state and installing the handler in one piece, so that no change falls
     // between the two.
     platform::InterruptGuard guard;
-    Regs state = Call(kMouseVector, 0x0003);
+    Regs state = platform::Int(kMouseVector, 0x0003);
     MouseButtonState = state.bl();
     MousePosition = {int16_t(state.cx), int16_t(state.dx)};
     PrevButtons = MouseButtonState;
@@ -210,7 +200,7 @@ void StopInput() {
     }
     if (MouseButtonCount != 0 && MouseHandlerOn) {
         MouseHandlerOn = false;
-        Call(kMouseVector, 0x0002);
+        platform::Int(kMouseVector, 0x0002);
         Regs remove;
         remove.ax = 0x000C;  // mask 0, nil address
         platform::Int(kMouseVector, remove);
@@ -218,11 +208,11 @@ void StopInput() {
 }
 
 void ShowPointer() {
-    if (MouseButtonCount != 0) Call(kMouseVector, 0x0001);
+    if (MouseButtonCount != 0) platform::Int(kMouseVector, 0x0001);
 }
 
 void HidePointer() {
-    if (MouseButtonCount != 0) Call(kMouseVector, 0x0002);
+    if (MouseButtonCount != 0) platform::Int(kMouseVector, 0x0002);
 }
 
 void SetPointerShape(const MouseShape* shape) {
@@ -244,7 +234,7 @@ void SetPointerShape(const MouseShape* shape) {
 void ForgetPointerShape() { LastPointerShape = nullptr; }
 
 void SetMouseRatio(uint16_t x, uint16_t y) {
-    if (MouseButtonCount != 0) Call(kMouseVector, 0x000F, 0, x, y);
+    if (MouseButtonCount != 0) platform::Int(kMouseVector, 0x000F, 0, x, y);
 }
 
 void ReadMouseEvent(Event& event) {
@@ -299,7 +289,7 @@ void ReadKeyEvent(Event& event) {
     event.Clear();
     if (!KeyWaiting()) return;
     IdleTicks = 0;
-    Regs key = Call(0x16, 0x0000);
+    Regs key = platform::Int(0x16, 0x0000);
     event.What = evKeyDown;
     event.KeyCode = key.ax;
 }
@@ -323,10 +313,10 @@ void PostCommand(uint16_t command, Event& event, bool consume) {
 
 uint8_t ShiftState() { return platform::PeekB(0x40, 0x17); }
 
-bool KeyWaiting() { return !Call(0x16, 0x0100).zero; }
+bool KeyWaiting() { return !platform::Int(0x16, 0x0100).zero; }
 
 void FlushKeys() {
-    while (KeyWaiting()) Call(0x16, 0x0000);
+    while (KeyWaiting()) platform::Int(0x16, 0x0000);
 }
 
 uint16_t AltKeyCode(uint8_t ch) {

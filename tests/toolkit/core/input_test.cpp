@@ -38,16 +38,6 @@ void ResetDriverState() {
     CommandQueue = {};
 }
 
-Regs Call(uint8_t n, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    Regs r;
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
-    platform::Int(n, r);
-    return r;
-}
-
 uint16_t BiosTicks() { return platform::PeekW(0x40, 0x6C); }
 
 // A machine in graphics mode with the mouse driver reset and, unless asked otherwise, the
@@ -57,7 +47,7 @@ struct Rig {
         : tm({.virtual_time = true, .mouse_present = mouse, .has_clock = true, .clock_ns = 0}),
           m(tm.machine()) {
         ResetDriverState();
-        Call(0x10, 0x0012);
+        platform::Int(0x10, 0x0012);
         DetectMouse();
         if (start) StartInput();
     }
@@ -319,7 +309,7 @@ TEST(InputTicks, StampsThatWrapStillGiveTheRightDistances) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.first << " + " << std::dec << c.gap);
         Rig rig;
-        Call(0x1A, 0x0100, 0, 0, c.first);  // set the BIOS count
+        platform::Int(0x1A, 0x0100, 0, 0, c.first);  // set the BIOS count
         ASSERT_EQ(BiosTicks(), c.first);
         platform::PushMouse(rig.m, 10, 10, 1);
         platform::PushMouse(rig.m, 10, 10, 0);
@@ -338,7 +328,7 @@ TEST(InputTicks, StampsThatWrapStillGiveTheRightDistances) {
 
 TEST(InputTicks, AutoRepeatAndTickCountAcrossTheWrap) {
     Rig rig;
-    Call(0x1A, 0x0100, 0, 0, 0xFFFC);
+    platform::Int(0x1A, 0x0100, 0, 0, 0xFFFC);
     TickCount = 0xFFFE;
     platform::PushMouse(rig.m, 10, 10, 1);
     platform::Halt();
