@@ -33,7 +33,6 @@ constexpr auto kDosAttachGrace = std::chrono::milliseconds(5000);
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-bool Alive(int32_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM); }
 
 struct Verb {
     const char* name;
@@ -165,7 +164,7 @@ ScriptRunner::Foreground ScriptRunner::Classify() {
     int32_t pid = m.foreground_pid.load();
     if (pid == platform::kForegroundStarting) return Foreground::kStarting;
     // A foreground DOS program that has ended leaves the console to whoever started it.
-    if (!Alive(pid)) return Foreground::kHost;
+    if (!platform::ProcessAlive(pid)) return Foreground::kHost;
     if (m.foreground_attached.load()) {
         unattached_pid_ = 0;
         return Foreground::kDos;

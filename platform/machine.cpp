@@ -55,8 +55,6 @@ int64_t ElapsedNs(const Machine& m) {
     return MonotonicNs() - m.boot_monotonic_ns;
 }
 
-bool ProcessAlive(int32_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM); }
-
 // This program's side of the machine.
 struct Local {
     Machine* m = nullptr;
@@ -229,6 +227,8 @@ uint32_t TimeOfDayTicks(int64_t local_ns) {
     uint64_t t = NsToTicks(in_day);
     return t >= kTicksPerDay ? kTicksPerDay - 1 : uint32_t(t);
 }
+
+bool ProcessAlive(int32_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM); }
 
 uint64_t CurrentTicks(const Machine& machine) { return NsToTicks(ElapsedNs(machine)); }
 

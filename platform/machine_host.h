@@ -75,6 +75,9 @@ bool WaitIdle(Machine& machine, int timeout_ms);
 // The tones the speaker finished playing since the last call.
 std::vector<ToneRecord> TakeTones(Machine& machine);
 
+// True when `pid` names a living process.
+bool ProcessAlive(int32_t pid);
+
 // True when a living DOS program has claimed the keyboard.
 bool KeyboardClaimed(const Machine& machine);
 
