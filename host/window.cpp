@@ -167,10 +167,17 @@ bool RunWindow(platform::Machine& m, int scale, bool fullscreen, const WindowHoo
         bool changed = force || m.video_dirty.exchange(0) || m.mouse.x != last_x ||
                        m.mouse.y != last_y || m.mouse.counter != last_counter;
         if (!graphics_mode) {
-            const uint8_t* screen = &m.memory[0xB0000];
-            if (last_text.size() != 0x10000 ||
-                std::memcmp(last_text.data(), screen, 0x10000) != 0 || cursor != last_cursor) {
-                last_text.assign(screen, screen + 0x10000);
+            // What a text frame shows: the cells of the screen in use and the cursor.
+            const bool mono = m.memory[platform::bda::kVideoMode] == 0x07;
+            const uint8_t* cells =
+                &m.memory[mono ? platform::bda::kTextMono : platform::bda::kTextColour];
+            std::vector<uint8_t> shown(cells, cells + 80 * 25 * 2);
+            for (uint32_t a : {platform::bda::kCursorPos, platform::bda::kCursorPos + 1,
+                               platform::bda::kCursorShape, platform::bda::kCursorShape + 1})
+                shown.push_back(m.memory[a]);
+            shown.push_back(uint8_t(mono));
+            if (shown != last_text || cursor != last_cursor) {
+                last_text = std::move(shown);
                 last_cursor = cursor;
                 changed = true;
             }
