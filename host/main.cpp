@@ -62,7 +62,9 @@ bool Start(platform::SharedMachine& shared, const std::string& host_path, const 
     }
     env_text.push_back(std::string(platform::kMachineFdVariable) + "=" + std::to_string(shared.fd()));
     env_text.push_back("ORLO_DEPTH=0");
-    env_text.push_back("ORLO_PROGRAM=" + dos_path);
+    // Only a DOS program is told its DOS path (a host program would hand it on).
+    const bool dos_program = platform::IsDosProgram(host_path);
+    if (dos_program) env_text.push_back("ORLO_PROGRAM=" + dos_path);
     env_text.push_back("TERM=xterm");  // what the console's emulator understands
     std::vector<char*> env;
     for (std::string& s : env_text) env.push_back(s.data());
@@ -76,7 +78,7 @@ bool Start(platform::SharedMachine& shared, const std::string& host_path, const 
     // The child starts in the drive's directory, as its DOS current directory says.
     shared.machine().foreground_attached.store(0);
     shared.machine().foreground_pid.store(platform::kForegroundStarting);
-    shared.machine().dos.foreground_dos.store(platform::IsDosProgram(host_path) ? 1 : 0);
+    shared.machine().dos.foreground_dos.store(dos_program ? 1 : 0);
     char* old = get_current_dir_name();
     if (chdir(cwd.c_str()) != 0) { /* stays where orlo runs */ }
     // A session of its own (so also a process group): opening the terminal then makes it the
@@ -171,17 +173,33 @@ int Main(int argc, char** argv) {
     // The clock offset is kept in the machine home, unless --clock fixes the clock.
     platform::BootDos(m, o.clock_ns ? "" : home + "/.clock");
 
-    std::string dos_path = o.program.empty() ? "C:\\ORLO\\ORLO.EXE" : o.program;
-    std::optional<std::string> host_path;
-    if (dos_path.find('/') != std::string::npos) {
-        if (access(dos_path.c_str(), X_OK) == 0) host_path = dos_path;
+    std::string first = o.program.empty() ? "C:\\ORLO\\ORLO.EXE" : o.program;
+    std::optional<std::string> host_path, dos_path;
+    if (first.find('/') != std::string::npos) {
+        if (access(first.c_str(), X_OK) == 0) host_path = first;
+        dos_path = platform::DosPath(m, first);
+        // The program starts in its drive's directory: a relative name is taken from here.
+        if (host_path && first[0] != '/') {
+            char* here = get_current_dir_name();
+            if (here) host_path = std::string(here) + "/" + first;
+            free(here);
+        }
     } else {
-        host_path = platform::HostPath(m, dos_path);
+        host_path = platform::HostPath(m, first);
+        dos_path = platform::FullDosPath(m, first);
     }
     if (!host_path || access(host_path->c_str(), X_OK) != 0) {
-        std::fprintf(stderr, "orlo: the program %s is missing (drive C: is %s)\n", dos_path.c_str(),
+        std::fprintf(stderr, "orlo: the program %s is missing (drive C: is %s)\n", first.c_str(),
                      home.c_str());
         return 127;
+    }
+    // A DOS program is told its full DOS path, which it finds its companions by.
+    if (!dos_path && platform::IsDosProgram(*host_path)) {
+        std::fprintf(stderr,
+                     "orlo: no drive reaches %s, so DOS cannot name it; map a drive to its "
+                     "directory with --drive\n",
+                     first.c_str());
+        return 2;
     }
 
     std::FILE* beeps = nullptr;
@@ -199,8 +217,8 @@ int Main(int argc, char** argv) {
 
     Program program;
     int drive = m.dos.current_drive;
-    if (!Start(shared, *host_path, dos_path, o.arguments, m.dos.drives[drive].host_dir,
-               console.device(), program))
+    if (!Start(shared, *host_path, dos_path.value_or(first), o.arguments,
+               m.dos.drives[drive].host_dir, console.device(), program))
         return 126;
     std::thread reaper([&] {
         int status = 0;

@@ -5,12 +5,15 @@
 #include <signal.h>
 #include <spawn.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string_view>
 
 #include "platform/dos_machine.h"
@@ -87,9 +90,47 @@ const char* DosEnvironment(const char* name) {
     return nullptr;
 }
 
+namespace {
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// This program's file on the host, under the name it was started by when that name leads to
+// it (so a link in the launcher's directory counts as the launcher's place), else the file.
+std::string OwnHostPath() {
+    std::string self = "/proc/self/exe";
+    std::string name;
+    std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+    std::getline(cmdline, name, '\0');
+    if (!name.empty() && name.find('/') == std::string::npos) {
+        // A bare name was found along the host's PATH.
+        const char* path = std::getenv("PATH");
+        std::string dirs = path ? path : "";
+        for (size_t start = 0; start <= dirs.size();) {
+            size_t end = std::min(dirs.find(':', start), dirs.size());
+            std::string dir = end > start ? dirs.substr(start, end - start) : ".";
+            if (SameFile(dir + "/" + name, self)) return dir + "/" + name;
+            start = end + 1;
+        }
+    } else if (!name.empty() && SameFile(name, self)) {
+        return name;
+    }
+    char buffer[4096];
+    ssize_t n = readlink(self.c_str(), buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, size_t(n)) : "";
+}
+
+}  // namespace
+
 std::string DosProgramPath() {
-    const char* path = std::getenv(kProgramVariable);
-    return path ? path : "";
+    if (const char* path = std::getenv(kProgramVariable)) return path;
+    // Started by a host program: the DOS path of its own file, through the drives.
+    dos::Boot();
+    std::string own = OwnHostPath();
+    return own.empty() ? "" : DosPath(CurrentMachine(), own).value_or("");
 }
 
 namespace dos {
@@ -233,7 +274,19 @@ int RunForeground(const std::vector<std::string>& argv_text,
                   int& status) {
     std::vector<std::string> args = argv_text;
     std::vector<char*> argv = dos::Pointers(args);
-    std::vector<std::string> env_text = environment ? *environment : std::vector<std::string>{};
+    // A program's DOS path goes only to a DOS program that EXEC names it for: a host program
+    // would hand it on to the programs it starts, which would take it for their own.
+    const bool dos_program = IsDosProgram(argv_text[0]);
+    std::vector<std::string> env_text;
+    if (environment) {
+        env_text = *environment;
+    } else {
+        for (char** e = environ; *e; ++e) env_text.push_back(*e);
+    }
+    const std::string program_prefix = std::string(kProgramVariable) + "=";
+    std::erase_if(env_text, [&](const std::string& s) {
+        return (!environment || !dos_program) && s.rfind(program_prefix, 0) == 0;
+    });
     std::vector<char*> env = dos::Pointers(env_text);
 
     posix_spawn_file_actions_t actions;
@@ -260,11 +313,10 @@ int RunForeground(const std::vector<std::string>& argv_text,
     int32_t owner = self;
     m.keyboard_owner.compare_exchange_strong(owner, 0);
     m.foreground_attached.store(0);
-    m.dos.foreground_dos.store(IsDosProgram(argv_text[0]) ? 1 : 0);
+    m.dos.foreground_dos.store(dos_program ? 1 : 0);
     m.foreground_pid.store(kForegroundStarting);
     pid_t child = -1;
-    int rc = posix_spawn(&child, argv_text[0].c_str(), &actions, &attr, argv.data(),
-                         environment ? env.data() : environ);
+    int rc = posix_spawn(&child, argv_text[0].c_str(), &actions, &attr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc == 0) {

@@ -20,8 +20,9 @@ bool IsDosProgram(const std::string& host_path);
 // Runs a host program (argv[0] its path) in `directory` ("": here) as the machine's
 // foreground program and waits for it: Ctrl+C and Ctrl+\ on the console end the child, not
 // the waiting caller, and the terminal is taken back afterwards. `environment` nullptr passes
-// the caller's own. Returns 0 with the child's wait status in `status`, or the error of
-// starting it.
+// the caller's own. The variable naming a program's DOS path reaches only a DOS program, and
+// only from `environment`. Returns 0 with the child's wait status in `status`, or the error
+// of starting it.
 int RunForeground(const std::vector<std::string>& argv, const std::vector<std::string>* environment,
                   const std::string& directory, int& status);
 

@@ -1,5 +1,8 @@
 #include "platform/dos_paths.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -54,16 +57,99 @@ void MapDefaultDrives(Machine& m, const std::string& home) {
     MapDrive(m, 'Z', "/", "", true, nullptr);
 }
 
-std::optional<std::string> HostPath(const Machine& m, const std::string& dos_path) {
-    dos::Path path;
+namespace {
+
+// Looks up an existing file or directory by its DOS path: its parsed path and where it leads.
+bool Lookup(const Machine& m, const std::string& dos_path, dos::Path& path, std::string& real) {
     std::string dir, root;
     if (dos::ParsePath(m, dos_path, path) != 0 || !path.name_valid || path.wild ||
         dos::HostDirectory(m, path, dir, root) != 0)
-        return std::nullopt;
-    if (path.name.empty()) return dir;
+        return false;
+    if (path.name.empty()) {
+        real = dir;
+        return true;
+    }
     dos::DirEntry entry;
-    if (!dos::FindEntry(dir, root, path.name, entry)) return std::nullopt;
-    return entry.real;
+    if (!dos::FindEntry(dir, root, path.name, entry)) return false;
+    real = entry.real;
+    return true;
+}
+
+// The DOS name under which `dir` shows its entry `host_name`, or "".
+std::string ShownName(const std::string& dir, const std::string& root,
+                      const std::string& host_name) {
+    std::string entry_path = dir == "/" ? "/" + host_name : dir + "/" + host_name;
+    for (const dos::DirEntry& e : dos::ListDirectory(dir, root))
+        if (e.path == entry_path) return e.dos;
+    return "";
+}
+
+// The DOS path of `dir` (resolved, inside `root`, the root of `drive`) and its entry `name`.
+std::optional<std::string> DosPathThrough(int drive, const std::string& root,
+                                          const std::string& dir, const std::string& name) {
+    std::string text = std::string(1, char('A' + drive)) + ":";
+    std::string at = root;
+    size_t start = root == "/" ? 1 : root.size() + 1;
+    while (start < dir.size()) {
+        size_t end = dir.find('/', start);
+        if (end == std::string::npos) end = dir.size();
+        std::string shown = ShownName(at, root, dir.substr(start, end - start));
+        if (shown.empty()) return std::nullopt;
+        text += "\\" + shown;
+        at = dir.substr(0, end);
+        start = end + 1;
+    }
+    std::string shown = ShownName(at, root, name);
+    if (shown.empty()) return std::nullopt;
+    text += "\\" + shown;
+    if (text.size() > dos::kMaxPath) return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+std::optional<std::string> HostPath(const Machine& m, const std::string& dos_path) {
+    dos::Path path;
+    std::string real;
+    if (!Lookup(m, dos_path, path, real)) return std::nullopt;
+    return real;
+}
+
+std::optional<std::string> FullDosPath(const Machine& m, const std::string& dos_path) {
+    dos::Path path;
+    std::string real;
+    if (!Lookup(m, dos_path, path, real)) return std::nullopt;
+    return dos::PathText(path);
+}
+
+std::optional<std::string> DosPath(const Machine& m, const std::string& host_path) {
+    std::string absolute = host_path;
+    if (absolute.empty() || absolute[0] != '/') {
+        char* cwd = get_current_dir_name();
+        if (cwd == nullptr) return std::nullopt;
+        absolute = std::string(cwd) + "/" + absolute;
+        std::free(cwd);
+    }
+    size_t slash = absolute.rfind('/');
+    std::string name = absolute.substr(slash + 1);
+    char* resolved = realpath(slash == 0 ? "/" : absolute.substr(0, slash).c_str(), nullptr);
+    if (resolved == nullptr || name.empty()) {
+        std::free(resolved);
+        return std::nullopt;
+    }
+    std::string dir = resolved;
+    std::free(resolved);
+    // The drives that hold it, the closest first.
+    std::vector<std::pair<std::string, int>> holders;
+    for (int drive = 0; drive < 26; ++drive) {
+        std::string root = dos::DriveRoot(m, drive);
+        if (!root.empty() && dos::Inside(dir, root)) holders.emplace_back(root, drive);
+    }
+    std::stable_sort(holders.begin(), holders.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (const auto& [root, drive] : holders)
+        if (auto text = DosPathThrough(drive, root, dir, name)) return text;
+    return std::nullopt;
 }
 
 namespace dos {

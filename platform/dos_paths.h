@@ -29,6 +29,17 @@ void MapDefaultDrives(Machine& machine, const std::string& home);
 // a program: a link to a program outside the drive counts.
 std::optional<std::string> HostPath(const Machine& machine, const std::string& dos_path);
 
+// The full DOS path of an existing file or directory named by a DOS path, relative or not:
+// "ORLO\orlo.exe" on C: gives "C:\ORLO\ORLO.EXE".
+std::optional<std::string> FullDosPath(const Machine& machine, const std::string& dos_path);
+
+// The DOS path naming the host file `host_path` (absolute, or relative to the working
+// directory): through the mapped drive that holds it (the closest one when several do), with
+// the names a directory search shows ("C:\ORLOBU~1\ORLO.EXE" for "<C:>/Orlo build/orlo").
+// Links in its directory are resolved, a link as its last name is kept. None when no drive
+// reaches it: outside every drive, under a name DOS does not show, or too long a path.
+std::optional<std::string> DosPath(const Machine& machine, const std::string& host_path);
+
 namespace dos {
 
 constexpr size_t kMaxPath = 79;       // a whole path with its drive: "C:\DIR\NAME.EXT"

@@ -35,7 +35,8 @@ protected:
         for (const std::string& line : lines) plan << line << "\n";
     }
 
-    e2e::OrloRun Orlo(std::vector<std::string> args, const std::string& script = "") {
+    e2e::OrloRun Orlo(std::vector<std::string> args, const std::string& script = "",
+                      const std::vector<std::pair<std::string, std::string>>& env = {}) {
         std::vector<std::string> all{"--headless", "--virtual-time", "--home", c_.string()};
         if (!script.empty()) {
             std::ofstream(dir_ / "script.orlo") << script;
@@ -43,10 +44,16 @@ protected:
             all.push_back((dir_ / "script.orlo").string());
         }
         all.insert(all.end(), args.begin(), args.end());
-        return e2e::RunOrlo(dir_, all);
+        return e2e::RunOrlo(dir_, all, env);
     }
 
     std::string Log() { return ReadText(c_ / "log.txt"); }
+    // The DOS paths the stand-in was started by, one a run.
+    std::string Paths() { return ReadText(c_ / "paths.txt"); }
+    void ForgetRuns() {
+        for (const char* f : {"log.txt", "paths.txt", "count.txt", "WORK/log.txt"})
+            fs::remove(c_ / f);
+    }
 
     fs::path dir_, c_;
 };
@@ -108,6 +115,79 @@ TEST_F(LauncherEndToEnd, LongCommandLinesAndPaths) {
     EXPECT_EQ(Log(), "param #O#TAA\nrun:|" + std::string(59, 'a') + "|" + std::string(60, 'b') +
                          "\nparam #O#F@@\nrun:|cut\nparam #O#F@@\nrun:|" + std::string(126, 'y') +
                          "\nparam #O#F@@\n");
+}
+
+TEST_F(LauncherEndToEnd, FindsTheMainProgramAfterADirectoryChangeHoweverItWasNamed) {
+    UseStandIn();
+    fs::create_directories(c_ / "WORK");
+    fs::create_directories(c_ / "Orlo build");
+    fs::create_symlink(LAUNCHER_PATH, c_ / "Orlo build" / "ORLO.EXE");
+    fs::create_symlink(STAND_IN_PATH, c_ / "Orlo build" / "OR94.EXE");
+    // The main program hands over a program to run in C:\WORK, and is started again there.
+    Plan({"C:\\RECORD.EXE\tx\t00\tC:\\WORK"});
+    struct Case {
+        std::string name;  // how orlo is told the launcher
+        const char* main;  // the main program's DOS path
+    };
+    const Case cases[] = {
+        {"ORLO\\ORLO.EXE", "C:\\ORLO\\OR94.EXE"},
+        {"c:\\orlo\\..\\orlo\\.\\orlo.exe", "C:\\ORLO\\OR94.EXE"},
+        {(c_ / "ORLO" / "ORLO.EXE").string(), "C:\\ORLO\\OR94.EXE"},
+        {"c/ORLO/../ORLO/ORLO.EXE", "C:\\ORLO\\OR94.EXE"},  // relative to orlo's directory
+        {(c_ / "Orlo build" / "ORLO.EXE").string(), "C:\\ORLOBU~1\\OR94.EXE"},
+    };
+    for (const Case& c : cases) {
+        ForgetRuns();
+        e2e::OrloRun run = Orlo({c.name});
+        EXPECT_EQ(run.exit_code, 0) << c.name << run.errors;
+        EXPECT_EQ(Log(), "param #O#TAA\nparam #O#F@@\n") << c.name;
+        EXPECT_EQ(ReadText(c_ / "WORK" / "log.txt"), "run:|x\n") << c.name;
+        EXPECT_EQ(Paths(), std::string(c.main) + "\n" + c.main + "\n") << c.name;
+    }
+}
+
+TEST_F(LauncherEndToEnd, ADosProgramThatNoDriveReachesIsRefused) {
+    UseStandIn();
+    fs::create_directories(dir_ / ".hidden");
+    fs::create_directories(dir_ / "outside");
+    fs::create_directories(c_ / "z");
+    fs::create_symlink(LAUNCHER_PATH, dir_ / ".hidden" / "ORLO.EXE");
+    fs::create_symlink(LAUNCHER_PATH, dir_ / "outside" / "ORLO.EXE");
+    fs::create_symlink(RECORD_PATH, dir_ / ".hidden" / "record");
+    const std::vector<std::pair<std::string, std::string>> env{{"HOME", (c_ / "z").string()}};
+    // DOS shows no hidden directory; and with Z: elsewhere no drive holds the second.
+    for (const fs::path& launcher : {dir_ / ".hidden/ORLO.EXE", dir_ / "outside/ORLO.EXE"}) {
+        e2e::OrloRun run =
+            Orlo({"--drive", "Z=" + (c_ / "z").string(), launcher.string()}, "", env);
+        EXPECT_EQ(run.exit_code, 2) << launcher;
+        EXPECT_NE(run.errors.find("orlo: no drive reaches " + launcher.string()), std::string::npos)
+            << run.errors;
+    }
+    EXPECT_EQ(Log(), "");
+    // A host program needs no DOS path: it runs.
+    e2e::OrloRun run = Orlo({(dir_ / ".hidden" / "record").string(), "a"});
+    EXPECT_EQ(run.exit_code, 3) << run.errors;
+    EXPECT_EQ(Log(), "run:|a\n");
+}
+
+TEST_F(LauncherEndToEnd, LauncherTypedInADosSession) {
+    UseStandIn();
+    fs::create_directories(c_ / "WORK");
+    fs::create_symlink(COMMAND_COM_PATH, c_ / "COMMAND.COM");
+    Plan({"C:\\RECORD.EXE\tx\t00\tC:\\WORK"});
+    // The shell COMMAND.COM starts works in C:\; the launcher finds its own DOS path, by
+    // the name it was started with, or found along the host's PATH.
+    e2e::OrloRun run = Orlo({"C:\\COMMAND.COM"},
+                            "idle\nexpect-text 0 0 C>\ntype ORLO/ORLO.EXE\nkey enter\nidle\n"
+                            "expect-text 2 0 Orlo Version 1.0\nexpect-text 3 0 C>\n"
+                            "type cd ORLO && PATH=.:$PATH ORLO.EXE\nkey enter\nidle\n"
+                            "expect-text 5 0 Orlo Version 1.0\nexpect-text 6 0 C>\n"
+                            "type exit\nkey enter\nidle\n",
+                            {{"SHELL", "/bin/sh"}, {"PS1", "C> "}});
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(Log(), "param #O#TAA\nparam #O#F@@\nparam #O#TAA\n");
+    EXPECT_EQ(ReadText(c_ / "WORK" / "log.txt"), "run:|x\n");
+    EXPECT_EQ(Paths(), "C:\\ORLO\\OR94.EXE\nC:\\ORLO\\OR94.EXE\nC:\\ORLO\\OR94.EXE\n");
 }
 
 TEST_F(LauncherEndToEnd, MissingMainProgramIsReported) {

@@ -13,6 +13,7 @@
 
 #include "platform/dos_machine.h"
 #include "platform/dos_paths.h"
+#include "platform/dos_services.h"
 #include "platform/machine_host.h"
 #include "platform/pc.h"
 
@@ -109,13 +110,29 @@ TEST_F(DosExecTest, RunsAHostProgramWithAnArgumentVector) {
               (std::vector<std::string>{"one", "two words", "three\"q", "$HOME;ls"}));
     EXPECT_EQ(Lines(C("WORK/cwd.txt")),
               std::vector<std::string>{fs::canonical(C("WORK")).string()});
-    EXPECT_EQ(Lines(C("WORK/env.txt")), (std::vector<std::string>{"C:\\BIN\\REPORT.EXE", "1"}));
+    // A host program is not told a DOS path: the programs it starts would take it for theirs.
+    EXPECT_EQ(Lines(C("WORK/env.txt")), (std::vector<std::string>{"", "1"}));
     EXPECT_EQ(ReturnCode(), 3);
     EXPECT_EQ(ReturnCode(), 0);  // given once, as DOS does
     // The caller is the foreground program again.
     EXPECT_EQ(m.foreground_pid.load(), getpid());
     EXPECT_EQ(m.foreground_attached.load(), 1u);
     EXPECT_EQ(m.dos.foreground_dos.load(), 1u);
+}
+
+TEST_F(DosExecTest, OnlyADosProgramIsToldItsDosPath) {
+    // A script that carries the mark of a DOS program counts as one.
+    Program(C("bin/dosrep"), std::string(kReporter) + "# " + dos::kDosProgramMark + "\n");
+    ASSERT_FALSE(Exec("c:\\bin\\..\\bin\\dosrep.exe", "").carry);
+    EXPECT_EQ(Lines(C("env.txt")), (std::vector<std::string>{"C:\\BIN\\DOSREP.EXE", "1"}));
+    // Started with the caller's environment, a program never gets the caller's path.
+    setenv("ORLO_PROGRAM", "C:\\COMMAND.COM", 1);
+    for (const char* program : {"bin/dosrep", "bin/report"}) {
+        int status = 0;
+        ASSERT_EQ(RunForeground({C(program).string()}, nullptr, C().string(), status), 0);
+        EXPECT_EQ(Lines(C("env.txt")).at(0), "") << program;
+    }
+    unsetenv("ORLO_PROGRAM");
 }
 
 TEST_F(DosExecTest, TheTailIsCutAt126Characters) {

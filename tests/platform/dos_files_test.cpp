@@ -379,6 +379,63 @@ TEST_F(DosTest, LinksToProgramsOutsideTheDriveCanOnlyBeRun) {
     EXPECT_EQ(fs::path(*host), fs::canonical("/bin/true"));
 }
 
+TEST_F(DosTest, HostFilesNamedThroughTheDrives) {
+    fs::create_directories(C("ORLO"));
+    fs::create_directories(C("Orlo build"));
+    fs::create_directories(C(".hidden"));
+    fs::create_directories(C("nest"));
+    fs::create_directories(root_ / "x");
+    for (const char* f : {"ORLO/ORLO.EXE", "Orlo build/orlo", ".hidden/ORLO.EXE", "nest/A.TXT"})
+        Write(C(f), "#!/bin/sh\n");
+    fs::permissions(C("Orlo build/orlo"), fs::perms::owner_all);
+    Write(root_ / "e" / "B.TXT", "e");
+    Write(root_ / "x" / "ORLO.EXE", "outside");
+    fs::create_symlink("/bin/true", C("ORLO/tool"));
+    fs::create_symlink(C("ORLO"), C("via"));
+    fs::path deep = C("");
+    for (int i = 0; i < 8; ++i) deep /= "DDDDDDDD";
+    fs::create_directories(deep);
+    Write(deep / "LONG.TXT", "79 and more");
+    MapDrive(m, 'F', C("nest").string(), "", false, nullptr);
+
+    struct Case {
+        fs::path host;
+        const char* dos;  // nullptr: no drive reaches it
+    };
+    const Case cases[] = {
+        {C("ORLO/ORLO.EXE"), "C:\\ORLO\\ORLO.EXE"},
+        {C("Orlo build/orlo"), "C:\\ORLOBU~1\\ORLO.EXE"},  // the names a search shows
+        {C("ORLO/tool"), "C:\\ORLO\\TOOL.EXE"},            // a link as the last name stays
+        {C("via/ORLO.EXE"), "C:\\ORLO\\ORLO.EXE"},         // a link on the way is followed
+        {C("ORLO/../ORLO/./ORLO.EXE"), "C:\\ORLO\\ORLO.EXE"},
+        {C("nest/A.TXT"), "F:\\A.TXT"},                      // the closest drive
+        {root_ / "e" / "B.TXT", "E:\\B.TXT"},
+        {C(".hidden/ORLO.EXE"), nullptr},                    // DOS does not show it
+        {root_ / "x" / "ORLO.EXE", nullptr},                 // on no drive
+        {C("ORLO/MISSING.EXE"), nullptr},
+        {deep / "LONG.TXT", nullptr},                        // longer than a DOS path
+    };
+    for (const Case& c : cases) {
+        std::optional<std::string> dos = DosPath(m, c.host.string());
+        EXPECT_EQ(dos.value_or("(none)"), c.dos ? c.dos : "(none)") << c.host;
+    }
+    // A relative host path is taken from the working directory.
+    fs::path before = fs::current_path();
+    fs::current_path(C("ORLO"));
+    EXPECT_EQ(DosPath(m, "ORLO.EXE").value_or("(none)"), "C:\\ORLO\\ORLO.EXE");
+    EXPECT_EQ(DosPath(m, "../via/ORLO.EXE").value_or("(none)"), "C:\\ORLO\\ORLO.EXE");
+    fs::current_path(before);
+
+    // A DOS path in full: the drive, the directories from the root, the names upper case.
+    Dos(0x3B00, "C:\\ORLO");
+    EXPECT_EQ(FullDosPath(m, "orlo.exe").value_or("(none)"), "C:\\ORLO\\ORLO.EXE");
+    EXPECT_EQ(FullDosPath(m, "..\\via\\..\\orlo\\.\\Orlo.Exe").value_or("(none)"),
+              "C:\\ORLO\\ORLO.EXE");
+    EXPECT_EQ(FullDosPath(m, "\\ORLOBU~1").value_or("(none)"), "C:\\ORLOBU~1");
+    EXPECT_EQ(FullDosPath(m, "F:a.txt").value_or("(none)"), "F:\\A.TXT");
+    EXPECT_EQ(FullDosPath(m, "NOPE.EXE").value_or("(none)"), "(none)");
+}
+
 TEST_F(DosTest, SearchMasksAndAttributes) {
     fs::create_directories(C("d"));
     for (const char* n : {"README.TXT", "NOEXT", "AXB.C", "AZZZ.C", "A.C", "B.C", "DATA.DAT"})
