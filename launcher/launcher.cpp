@@ -143,6 +143,9 @@ int main(int argc, char** argv) {
         FlagByte = line[0] > 0 ? line[line[0]] : 0;
         tail[0] = line[0] > 0 ? uint8_t(line[0] - 1) : 0;
         std::memcpy(tail + 1, line + 1, tail[0]);
+        // Taken: a main program that ends before it clears the area must not hand it over again.
+        for (uint16_t i = 0; i < 8; ++i)
+            platform::PokeB(orlo::kHandoffSegment, uint16_t(orlo::kHandoffPathOffset + i), 0);
 
         StartParameter[5] = (FlagByte & orlo::kHandoffWaitForKey) ? 'P' : '@';
         StartParameter[6] = (FlagByte & orlo::kHandoffClearScreen) ? 'C' : '@';

@@ -76,6 +76,16 @@ TEST_F(LauncherEndToEnd, StartParametersFollowTheLastHandoff) {
               );
 }
 
+TEST_F(LauncherEndToEnd, AMainProgramEndingBeforeItClearsTheAreaDoesNotRunTheLastAgain) {
+    UseStandIn();
+    // The second start of the main program ends before its first step: the launcher has
+    // emptied the HandoffArea already, so it ends too.
+    Plan({"C:\\RECORD.EXE\tx\t40", "early"});
+    e2e::OrloRun run = Orlo({});
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(Log(), "param #O#TAA\nrun:|x\nparam #O#FP@\n");
+}
+
 TEST_F(LauncherEndToEnd, HandedOverHostProgramPrintsInColourOnTheConsole) {
     UseStandIn();
     // EXEC of a host program (a shell script, C:\COLOURS.EXE to DOS) by the launcher.
