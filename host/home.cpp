@@ -7,8 +7,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+
+#include "platform/dos_machine.h"
 
 namespace host {
 
@@ -43,6 +46,21 @@ bool Copy(const std::string& from, const std::string& to) {
     return in && out.good();
 }
 
+// True when `existing` is a link to another copy of the program `name` (a DOS program of
+// that name, another build's) than `source`.
+bool OtherCopy(const std::string& existing, const std::string& source, const char* name) {
+    struct stat st, own;
+    if (lstat(existing.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+    if (stat(existing.c_str(), &st) != 0 || stat(source.c_str(), &own) != 0) return false;
+    if (st.st_dev == own.st_dev && st.st_ino == own.st_ino) return false;
+    char* real = realpath(existing.c_str(), nullptr);
+    if (real == nullptr) return false;
+    std::string file = real;
+    std::free(real);
+    return strcasecmp(file.substr(file.rfind('/') + 1).c_str(), name) == 0 &&
+           platform::IsDosProgram(file);
+}
+
 }  // namespace
 
 std::string ProgramDirectory() {
@@ -69,7 +87,20 @@ std::vector<std::string> FillHome(const std::string& home, const std::string& pr
         }
         std::string existing = FindAnyCase(dir, f.name);
         if (!existing.empty()) {
-            if (stat(existing.c_str(), &st) == 0) continue;  // the user's own, or ours
+            if (stat(existing.c_str(), &st) == 0) {
+                // The user's own, or ours.
+                if (!f.link || !OtherCopy(existing, source, f.name)) continue;
+                // Another build's program: this build's takes its place, with no moment between.
+                std::string fresh = dir + "/." + f.name + ".new";
+                unlink(fresh.c_str());
+                if (symlink(source.c_str(), fresh.c_str()) != 0 ||
+                    rename(fresh.c_str(), existing.c_str()) != 0) {
+                    problems.push_back("cannot point " + existing + " at " + source + ": " +
+                                       std::strerror(errno));
+                    unlink(fresh.c_str());
+                }
+                continue;
+            }
             if (lstat(existing.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) ||
                 unlink(existing.c_str()) != 0) {
                 problems.push_back(existing + " leads nowhere and cannot be replaced");

@@ -13,7 +13,8 @@ std::string ProgramDirectory();
 
 // Fills `home` from `programs`. A file the home already has (in any case of letters) that
 // leads somewhere stays, so a user's own COMMAND.COM and an ORLO.OVL holding the user's
-// settings are never replaced; a link whose target is gone is made again. Returns one line
+// settings are never replaced; a link whose target is gone is made again, and a link to
+// another build's copy of one of the programs is pointed at this build's. Returns one line
 // for each file that could not be put in place.
 std::vector<std::string> FillHome(const std::string& home, const std::string& programs);
 
