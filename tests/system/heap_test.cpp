@@ -152,10 +152,12 @@ TEST_F(HeapTest, ExhaustionGivesNilAfterAskingTheHook) {
     for (void* b : blocks) HeapFree(b);
 }
 
-// Requests of every kind, each made from a function of its own, so that the hook's caller
-// can be told apart from the heap's own code.
+// Requests of every kind, each made from a function of its own that marks where it is right
+// after the request, so that the hook's caller can be told apart from the heap's own code.
+const void* marked = nullptr;
+__attribute__((noinline)) void Mark() { marked = __builtin_return_address(0); }
 #define REQUEST(name, statement) \
-    __attribute__((noinline)) void name() { statement; asm volatile(""); }
+    __attribute__((noinline)) void name() { statement; Mark(); }
 HeapString kept_string = nullptr;
 uint8_t* kept_block = nullptr;
 const uint8_t kOneByte[3] = {1, 0, 7};
@@ -182,11 +184,10 @@ TEST_F(HeapTest, TheHookLearnsWhichCodeMadeTheRequestAndTryIsNeverAHeapError) {
         SCOPED_TRACE(c.name);
         asked_from = nullptr;
         c.request();
-        // The return address lies inside the function that asked.
+        // The return address lies inside the function that asked, before its mark.
         const auto from = reinterpret_cast<uintptr_t>(asked_from);
-        const auto start = reinterpret_cast<uintptr_t>(c.request);
-        EXPECT_GT(from, start);
-        EXPECT_LT(from, start + 256);
+        EXPECT_GT(from, reinterpret_cast<uintptr_t>(c.request));
+        EXPECT_LT(from, reinterpret_cast<uintptr_t>(marked));
     }
     EXPECT_EQ(kept_string, nullptr);
     EXPECT_EQ(kept_block, nullptr);

@@ -557,25 +557,28 @@ TEST_F(ApplicationTest, FatalErrorExitRestoresTextModeAndWritesTheLine) {
 
 using ApplicationDeathTest = ApplicationTest;
 
-// The places of the two run-time errors below, in functions of their own.
+// The places of the two run-time errors below, each just after a mark of where it is.
+const void* marked = nullptr;
+__attribute__((noinline)) void Mark() { marked = __builtin_return_address(0); }
 __attribute__((noinline)) void AskTheHeapTooMuch() {
+    Mark();
     HeapAlloc(kHeapCapacity + 1);
     asm volatile("");  // the call stays a call, with its return address here
 }
 __attribute__((noinline)) void TouchNowhere() {
+    Mark();
     volatile int* volatile nowhere = nullptr;
     *nowhere = 1;
     asm volatile("");
 }
 
 // An exit handler after FatalErrorExit: says on standard error whether the error address
-// lies within the first bytes of `expected_place`.
-void (*expected_place)() = nullptr;
+// lies within the few instructions after the mark.
 void ReportTheAddress() {
     const uint32_t address = uint32_t(ErrorSegment) << 16 | ErrorOffset;
-    const uint32_t start = platform::ProgramOffset(reinterpret_cast<const void*>(expected_place));
-    const bool inside = start != 0 && address > start && address < start + 128;
-    std::fprintf(stderr, inside ? "address inside\n" : "address %08X outside %08X\n", address, start);
+    const uint32_t mark = platform::ProgramOffset(marked);
+    const bool inside = mark != 0 && address > mark && address < mark + 256;
+    std::fprintf(stderr, inside ? "address inside\n" : "address %08X, mark %08X\n", address, mark);
 }
 
 TEST_F(ApplicationDeathTest, TheErrorAddressNamesTheFaultOrTheCodeThatAskedTheHeap) {
@@ -590,7 +593,6 @@ TEST_F(ApplicationDeathTest, TheErrorAddressNamesTheFaultOrTheCodeThatAskedTheHe
                 TestApp app;
                 app.Init(identity, 1, argv);
                 app.SavedExitHandler = ReportTheAddress;
-                expected_place = c.place;
                 c.place();
             },
             testing::ExitedWithCode(c.code), "address inside");
