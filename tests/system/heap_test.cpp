@@ -153,11 +153,12 @@ TEST_F(HeapTest, ExhaustionGivesNilAfterAskingTheHook) {
 }
 
 // Requests of every kind, each made from a function of its own that marks where it is right
-// after the request, so that the hook's caller can be told apart from the heap's own code.
+// after the request (a call, never a jump), so that the hook's caller can be told apart from
+// the heap's own code.
 const void* marked = nullptr;
 __attribute__((noinline)) void Mark() { marked = __builtin_return_address(0); }
 #define REQUEST(name, statement) \
-    __attribute__((noinline)) void name() { statement; Mark(); }
+    __attribute__((noinline)) void name() { statement; Mark(); asm volatile(""); }
 HeapString kept_string = nullptr;
 uint8_t* kept_block = nullptr;
 const uint8_t kOneByte[3] = {1, 0, 7};
