@@ -357,7 +357,8 @@ void SaveRect(const Rect& r, uint8_t*& save) {
     // past the end of a block whose size wrapped.
     const long size = long(width) * rows * 4 + 8;
     if (width <= 0 || rows <= 0 || size > 0xFFFF) return;
-    AllocSized(save, uint16_t(size));
+    // The program can do without a saved area: a full heap gives none, not a run-time error.
+    TryAllocSized(save, uint16_t(size));
     if (save == nullptr) return;
 
     PutWord(save, offset);

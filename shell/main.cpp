@@ -37,7 +37,8 @@ void ForceCrashWhenAsked() {
         while (orlo::HeapAlloc(32768) != nullptr) {
         }
     } else if (std::strcmp(crash, "fault") == 0) {
-        volatile int* volatile nowhere = nullptr;
+        // Not a null pointer, which a sanitizing build reports before the fault.
+        volatile int* volatile nowhere = reinterpret_cast<int*>(uintptr_t(16));
         *nowhere = 1;
     }
 }

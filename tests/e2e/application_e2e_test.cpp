@@ -121,19 +121,35 @@ TEST_F(ApplicationEndToEnd, ADamagedFontBlockGivesTheFailureWindow) {
     EXPECT_EQ(run.exit_code, 0) << run.errors;
 }
 
-TEST_F(ApplicationEndToEnd, ACrashRestoresTheTextModeAndWritesTheFatalErrorLine) {
-    e2e::OrloRun run = Orlo("idle\nexpect-mode 3\n"
-                            "expect-text 0 0 R.V. Fatal Error: 216, Address: 0000:0000.\n"
-                            "expect-text 1 0 Runtime error 216 at 0000:0000.\n",
-                            {{"ORLO_FORCE_CRASH", "fault"}});
-    EXPECT_EQ(run.exit_code, 0) << run.errors;  // the launcher's own end
-}
+// The run-time errors the main program is made to end with: the code, and the line it
+// writes, whose address is where the program was hit, the same in every run (two runs
+// load the program at different places).
+TEST_F(ApplicationEndToEnd, ACrashOrAFailedHeapRequestWritesTheSameFatalErrorLineEveryRun) {
+    struct Case {
+        const char* crash;
+        const char* code;
+    } cases[] = {{"fault", "216"}, {"heap", "203"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crash);
+        const std::vector<std::pair<std::string, std::string>> env = {{"ORLO_FORCE_CRASH", c.crash}};
+        // The first run shows the line: a check of its length that cannot hold reports what
+        // is there.
+        const std::string prefix = std::string("R.V. Fatal Error: ") + c.code + ", Address: ";
+        e2e::OrloRun first =
+            Orlo("idle\nexpect-mode 3\nexpect-text 0 0 " + prefix + "????:????.\n", env);
+        const size_t at = first.errors.find("found \"" + prefix);
+        ASSERT_NE(at, std::string::npos) << first.errors;
+        const std::string address = first.errors.substr(at + 7 + prefix.size(), 9);
+        EXPECT_NE(address, "0000:0000");
+        ASSERT_EQ(first.errors.substr(at + 7 + prefix.size() + 9, 2), ".\"") << first.errors;
 
-TEST_F(ApplicationEndToEnd, AFailedHeapRequestIsAFatalRunTimeError) {
-    e2e::OrloRun run = Orlo("idle\nexpect-mode 3\nexpect-text 0 0 R.V. Fatal Error: 203, Address: \n"
-                            "expect-text 1 0 Runtime error 203 at \n",
-                            {{"ORLO_FORCE_CRASH", "heap"}});
-    EXPECT_EQ(run.exit_code, 0) << run.errors;
+        // The second run writes the same, and so does the run time's own report.
+        e2e::OrloRun second = Orlo("idle\nexpect-mode 3\nexpect-text 0 0 " + prefix + address +
+                                       ".\nexpect-text 1 0 Runtime error " + c.code + " at " +
+                                       address + ".\n",
+                                   env);
+        EXPECT_EQ(second.exit_code, 0) << second.errors;  // the launcher's own end
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "graphics/palettes.h"
 #include "graphics/text.h"
 #include "graphics/vga_driver.h"
+#include "platform/cpu.h"
 #include "platform/pc.h"
 #include "system/heap.h"
 #include "system/resource_file.h"
@@ -104,25 +105,22 @@ void ExitChainAtExit() {
     std::exit(code);
 }
 
-void FatalSignal(int signal) {
+// A fault of the processor, at the instruction it names.
+void FatalFault(platform::Fault fault, uint32_t address) {
     int code = kRunTimeProtectionFault;
-    if (signal == SIGFPE) code = kRunTimeDivisionByZero;
-    if (signal == SIGABRT) code = kRunTimeInvalidPointer;
-    EndWithRunTimeError(code, 0, true);
+    if (fault == platform::Fault::Division) code = kRunTimeDivisionByZero;
+    if (fault == platform::Fault::Abort) code = kRunTimeInvalidPointer;
+    EndWithRunTimeError(code, address, true);
 }
 
-// The heap policy: a request that cannot be met is a run-time error.
-bool HeapOverflow(uint32_t) {
-    const auto caller = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
-    RunTimeError(kRunTimeHeapOverflow, uint32_t(caller));
+// The heap policy: a request that cannot be met is a run-time error, at the code that made it.
+bool HeapOverflow(uint32_t, const void* caller) {
+    RunTimeError(kRunTimeHeapOverflow, platform::ProgramOffset(caller));
 }
 
 void InstallRunTime() {
     HeapError = HeapOverflow;
-    for (int s : {SIGSEGV, SIGFPE, SIGILL, SIGABRT}) std::signal(s, FatalSignal);
-#ifdef SIGBUS
-    std::signal(SIGBUS, FatalSignal);
-#endif
+    platform::CatchFaults(FatalFault);
     if (!run_time_installed) std::atexit(ExitChainAtExit);
     run_time_installed = true;
 }

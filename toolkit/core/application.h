@@ -98,9 +98,10 @@ using ExitHandlerProc = void (*)();
 extern ExitHandlerProc ExitHandler;
 extern int ExitCode;
 // The error address as segment:offset; both 0 when there is none. The host has no segments:
-// for a heap request that cannot be met it is the low 32 bits of the code address in the
-// heap that gave up on it (high word, low word); a fatal signal has none, as a portable
-// handler cannot learn where it struck.
+// it is the code's offset from where the program was loaded (high word, low word), the same
+// in every run: for a fault the instruction that raised it, for a heap request that cannot
+// be met the return address of the call into the heap. A fault outside the program's own
+// code (inside a system library) has none.
 extern uint16_t ErrorSegment;
 extern uint16_t ErrorOffset;
 

@@ -459,6 +459,18 @@ TEST_F(InputTest, CaretPhaseAlternatesWithItsTwoLengths) {
     EXPECT_EQ(ticks_until_change(), 5);
 }
 
+TEST_F(InputTest, ACaretOnTimeOfZeroNeverShowsTheCaret) {
+    for (uint16_t off : {0, 1, 4}) {
+        SCOPED_TRACE(off);
+        CaretOffTicks = off;
+        CaretOnTicks = 0;
+        for (int i = 0; i < 20; ++i) {
+            Ticks(1);
+            EXPECT_EQ(CaretPhase, 0) << "after tick " << i;
+        }
+    }
+}
+
 // ---- the keyboard ----
 
 TEST_F(InputTest, KeysComeFromTheBios) {
