@@ -154,28 +154,28 @@ TEST_F(ApplicationEndToEnd, AFailedHeapRequestIsAFatalRunTimeError) {
 constexpr uint32_t kWhite = 0xFFFFFFu;
 constexpr uint32_t kBlack = 0x000000u;
 
-// The columns of the clock (190,460)-(505,473) where the text is drawn, as [first, last].
-std::pair<int, int> ClockInk(const e2e::PngPicture& p) {
+// The first and last column of (x0, y0)-(x1, y1) with a pixel where hit(x, y) holds;
+// (640, -1) when there is none.
+template <class Hit>
+std::pair<int, int> Columns(int x0, int y0, int x1, int y1, Hit hit) {
     int first = 640, last = -1;
-    for (int y = 460; y <= 473; ++y)
-        for (int x = 190; x <= 505; ++x)
-            if (p.At(x, y) != kWhite) {
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (hit(x, y)) {
                 first = std::min(first, x);
                 last = std::max(last, x);
             }
     return {first, last};
 }
 
-// The columns where two pictures differ, as [first, last]; (640, -1) when they do not.
+// Where the text of the clock (190,460)-(505,473) is drawn.
+std::pair<int, int> ClockInk(const e2e::PngPicture& p) {
+    return Columns(190, 460, 505, 473, [&](int x, int y) { return p.At(x, y) != kWhite; });
+}
+
+// Where two pictures differ.
 std::pair<int, int> Differences(const e2e::PngPicture& a, const e2e::PngPicture& b) {
-    int first = 640, last = -1;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (a.At(x, y) != b.At(x, y)) {
-                first = std::min(first, x);
-                last = std::max(last, x);
-            }
-    return {first, last};
+    return Columns(0, 0, 639, 479, [&](int x, int y) { return a.At(x, y) != b.At(x, y); });
 }
 
 int Count(const e2e::PngPicture& p, uint32_t rgb) {

@@ -17,7 +17,6 @@
 
 namespace orlo {
 
-constexpr uint16_t cmRefreshClock = 16;  // read the clock again and redraw it
 constexpr uint16_t cmDateTime = 55;      // the date and time settings
 
 class ClockView : public View {
