@@ -39,22 +39,45 @@ pid_t Orlo(const fs::path& home, const fs::path& script) {
     return pid;
 }
 
-// The CPU seconds so far of the process called `name`, or -1 when there is none.
-double CpuOf(const std::string& name) {
+// The fields of /proc/PID/stat after the command name (state, ppid, ...), or empty; `name`
+// gets the command name.
+std::vector<std::string> StatFields(const std::string& pid, std::string& name) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return {};
+    size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) return {};
+    name = line.substr(open + 1, close - open - 1);
+    std::istringstream rest(line.substr(close + 2));
+    std::vector<std::string> fields;
+    for (std::string f; rest >> f;) fields.push_back(f);
+    return fields;
+}
+
+// True when `ancestor` is among the parents of process `pid`.
+bool DescendsFrom(std::string pid, pid_t ancestor) {
+    for (int depth = 0; depth < 8; ++depth) {
+        std::string name;
+        std::vector<std::string> fields = StatFields(pid, name);
+        if (fields.size() < 2) return false;
+        pid = fields[1];  // ppid
+        if (std::stol(pid) == ancestor) return true;
+    }
+    return false;
+}
+
+// The CPU seconds so far of the process called `name` that runs under `ancestor` (other
+// machines may run on this computer), or -1 when there is none.
+double CpuOf(const std::string& name, pid_t ancestor) {
     DIR* proc = opendir("/proc");
     double result = -1;
     while (dirent* e = readdir(proc)) {
-        std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        size_t open = line.find('('), close = line.rfind(')');
-        if (open == std::string::npos || line.substr(open + 1, close - open - 1) != name) continue;
-        std::istringstream rest(line.substr(close + 2));
-        std::string field;
-        for (int i = 0; i < 11; ++i) rest >> field;  // state ... cmajflt
-        long utime, stime;
-        rest >> utime >> stime;
-        result = double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+        std::string command;
+        std::vector<std::string> fields = StatFields(e->d_name, command);
+        if (command != name || fields.size() < 13 || !DescendsFrom(e->d_name, ancestor)) continue;
+        // utime and stime follow state, ppid ... cmajflt.
+        result = double(std::stol(fields[11]) + std::stol(fields[12])) /
+                 double(sysconf(_SC_CLK_TCK));
     }
     closedir(proc);
     return result;
@@ -70,13 +93,13 @@ void MeasureIdle(const fs::path& home, const fs::path& script, const char* label
     double before = -1;
     for (int i = 0; i < 500 && before < 0; ++i) {
         usleep(10000);
-        before = CpuOf("OR94.EXE");
+        before = CpuOf("OR94.EXE", pid);
     }
     usleep(5000000);
-    before = CpuOf("OR94.EXE");
+    before = CpuOf("OR94.EXE", pid);
     double t0 = Now();
     usleep(10000000);
-    double after = CpuOf("OR94.EXE"), span = Now() - t0;
+    double after = CpuOf("OR94.EXE", pid), span = Now() - t0;
     int status;
     waitpid(pid, &status, 0);
     if (before < 0 || after < 0) {
