@@ -86,12 +86,6 @@ bool IsForeground() {
     return local.test || local.m->foreground_pid.load(std::memory_order_relaxed) == local.pid;
 }
 
-bool InputPending() {
-    Machine& m = *local.m;
-    return m.input_head.load(std::memory_order_acquire) !=
-           m.input_tail.load(std::memory_order_acquire);
-}
-
 void DeliverTick() {
     ++local.delivered_ticks;
     ++local.generation;
@@ -121,18 +115,30 @@ void DeliverInput(const InputEvent& e) {
     }
 }
 
-void DeliverPending() {
+// How pending host input is handed over. A poll is paced by the keyboard: after a key, what
+// came after it waits until the program has taken the key and asks for input again, so the
+// program handles each key with the shift state and the mouse as they were when it was
+// pressed, however fast a script types. HLT takes everything: a program that halts waits for
+// its handlers (a button held, a drag), so only a full key ring stops it, and no key is lost.
+enum class Pacing { kPoll, kHalt };
+
+// The oldest host input may be delivered now.
+bool InputDeliverable(Pacing pacing) {
+    Machine& m = *local.m;
+    uint32_t head = m.input_head.load(std::memory_order_acquire);
+    if (head == m.input_tail.load(std::memory_order_acquire)) return false;
+    if (pacing == Pacing::kPoll) return !local.hold_input && !BiosKeyWaiting();
+    const InputEvent& e = m.input[head % Machine::kInputRing];
+    return !(e.kind == InputEvent::kKey && e.key != 0 && BiosKeyRingFull());
+}
+
+void DeliverPending(Pacing pacing = Pacing::kPoll) {
     if (local.m == nullptr || local.interrupts_off > 0 || local.in_interrupt) return;
     if (!IsForeground()) return;
     Machine& m = *local.m;
     local.in_interrupt = true;
-    // Host input is paced by the keyboard: after a key, what came after it waits until the
-    // program has taken the key and asks for input again, so the program handles each key
-    // with the shift state and the mouse as they were when it was pressed, however fast a
-    // script types.
-    while (!local.hold_input && !BiosKeyWaiting()) {
+    while (InputDeliverable(pacing)) {
         uint32_t head = m.input_head.load(std::memory_order_acquire);
-        if (head == m.input_tail.load(std::memory_order_acquire)) break;
         InputEvent e = m.input[head % Machine::kInputRing];
         while (local.delivered_ticks < e.tick) DeliverTick();
         m.input_head.store(head + 1, std::memory_order_release);
@@ -145,16 +151,16 @@ void DeliverPending() {
 }
 
 // Sleeps until an input arrives or the next tick is due, then delivers.
-void WaitForInterrupt() {
+void WaitForInterrupt(Pacing pacing) {
     if (local.test || local.interrupts_off > 0 || local.in_interrupt) {
-        DeliverPending();
+        DeliverPending(pacing);
         return;
     }
     Machine& m = *local.m;
     uint32_t seq = m.input_seq.load(std::memory_order_acquire);
     local.hold_input = false;
-    if ((InputPending() && !BiosKeyWaiting()) || NsToTicks(ElapsedNs(m)) > local.delivered_ticks) {
-        DeliverPending();
+    if (InputDeliverable(pacing) || NsToTicks(ElapsedNs(m)) > local.delivered_ticks) {
+        DeliverPending(pacing);
         return;
     }
     if (IsForeground()) {
@@ -164,7 +170,7 @@ void WaitForInterrupt() {
     int64_t timeout = m.virtual_time ? 200000000
                                      : TicksToNs(local.delivered_ticks + 1) - ElapsedNs(m);
     FutexWait(m.input_seq, seq, timeout);
-    DeliverPending();
+    DeliverPending(pacing);
 }
 
 void Detach() {
@@ -403,7 +409,8 @@ namespace detail {
 void Service() { DeliverPending(); }
 
 void PollFoundNothing() {
-    if (!local.activity && local.generation == local.last_poll_generation) WaitForInterrupt();
+    if (!local.activity && local.generation == local.last_poll_generation)
+        WaitForInterrupt(Pacing::kPoll);
     local.last_poll_generation = local.generation;
     local.activity = false;
 }
@@ -411,6 +418,8 @@ void PollFoundNothing() {
 void NoteActivity() { local.activity = true; }
 
 void InputPoll() { local.hold_input = false; }
+
+void WaitForKey() { WaitForInterrupt(Pacing::kPoll); }
 
 uint64_t MachineTicks() { return local.delivered_ticks; }
 
@@ -432,7 +441,7 @@ void ClaimKeyboard() {
 
 }  // namespace detail
 
-void Halt() { WaitForInterrupt(); }
+void Halt() { WaitForInterrupt(Pacing::kHalt); }
 
 void Sleep(uint32_t ms) {
     Machine& m = *local.m;
