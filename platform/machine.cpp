@@ -66,6 +66,8 @@ struct Local {
     uint32_t last_poll_generation = ~0u;
     bool activity = true;
     int interrupts_off = 0;
+    uint32_t polls = 0;               // polls that found nothing, counted
+    uint32_t polls_when_disabled = 0;  // that count when interrupts went off
     bool in_interrupt = false;
     bool hold_input = false;  // input after a delivered key waits for the next input poll
     std::vector<Handler> handlers;
@@ -409,9 +411,11 @@ namespace detail {
 void Service() { DeliverPending(); }
 
 void PollFoundNothing() {
-    if (!local.activity && local.generation == local.last_poll_generation)
-        WaitForInterrupt(Pacing::kPoll);
-    local.last_poll_generation = local.generation;
+    ++local.polls;
+    // What arrives while this poll sleeps is news for the next one.
+    uint32_t seen = local.generation;
+    if (!local.activity && seen == local.last_poll_generation) WaitForInterrupt(Pacing::kPoll);
+    local.last_poll_generation = seen;
     local.activity = false;
 }
 
@@ -464,10 +468,18 @@ void Sleep(uint32_t ms) {
     DeliverPending();
 }
 
-void DisableInterrupts() { ++local.interrupts_off; }
+void DisableInterrupts() {
+    if (local.interrupts_off++ == 0) local.polls_when_disabled = local.polls;
+}
 
 void EnableInterrupts() {
-    if (local.interrupts_off > 0 && --local.interrupts_off == 0) DeliverPending();
+    if (local.interrupts_off > 0 && --local.interrupts_off == 0) {
+        // With interrupts off a program takes what its handlers left (a queued mouse event):
+        // that is work, and the next poll must not sleep on the rest. A section that polled
+        // (the queue was empty, so it read the clock) did none.
+        if (local.polls == local.polls_when_disabled) local.activity = true;
+        DeliverPending();
+    }
 }
 
 // ---- memory ----

@@ -77,7 +77,8 @@ void CallHandler(FarPtr address, Regs& regs);
 FarPtr GetVector(uint8_t number);
 void SetVector(uint8_t number, FarPtr address);
 
-// CLI / STI, and the scoped form of them.
+// CLI / STI, and the scoped form of them. A section with interrupts off that does not poll
+// (it takes what the handlers queued) counts as work: the next poll does not sleep.
 void DisableInterrupts();
 void EnableInterrupts();
 class InterruptGuard {

@@ -527,6 +527,51 @@ private:
     platform::test::ClockedMachine cm_;  // first: the machine is there before the driver starts
 };
 
+TEST(InputOnASleepingMachine, ClicksAreHandledBeforeTheProgramComesToRest) {
+    // As a script's click or double click followed by idle: when the program rests, it has
+    // handled every change the mouse driver queued.
+    const struct {
+        const char* name;
+        int clicks;
+        Events want;
+    } cases[] = {
+        {"click", 1, {"down 1 0 10,10", "up 0 0 10,10"}},
+        {"double click", 2, {"down 1 0 10,10", "up 0 0 10,10", "down 1 1 10,10", "up 0 1 10,10"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SleepingLoop loop;
+        int at_rest = -1;
+        loop.Run([&] {
+            platform::PushMouse(loop.m(), 10, 10, 0);
+            loop.Idle();
+            int before = loop.handled;
+            for (int i = 0; i < c.clicks; ++i) {
+                platform::PushMouse(loop.m(), 10, 10, 1);
+                platform::PushMouse(loop.m(), 10, 10, 0);
+            }
+            ASSERT_TRUE(loop.Idle());
+            at_rest = loop.handled - before;
+        });
+        EXPECT_EQ(at_rest, int(c.want.size()));
+        ASSERT_EQ(loop.events.size(), c.want.size() + 1);
+        EXPECT_EQ(Events(loop.events.begin() + 1, loop.events.end()), c.want);
+    }
+}
+
+TEST(InputOnASleepingMachine, CaretIsDrawnOnTheTickItFlips) {
+    SleepingLoop loop;
+    loop.Run([&] {
+        for (int i = 0; i < 50; ++i) {
+            loop.Idle();
+            platform::AdvanceTicks(loop.m(), 1);
+        }
+    });
+    ASSERT_GE(loop.caret_ticks.size(), 5u);
+    for (size_t i = 1; i < loop.caret_ticks.size(); ++i)
+        EXPECT_EQ(loop.caret_ticks[i] - loop.caret_ticks[i - 1], 8) << "flip " << i;
+}
+
 TEST(InputOnASleepingMachine, ADragEndsThoughAKeyCameBeforeTheRelease) {
     // The view's loop waits for the release with Halt, as lists and thumbs drag.
     SleepingLoop loop;
