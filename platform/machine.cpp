@@ -425,6 +425,8 @@ void InputPoll() { local.hold_input = false; }
 
 void WaitForKey() { WaitForInterrupt(Pacing::kPoll); }
 
+bool OwnsKeyboard() { return local.m->keyboard_owner.load() == local.pid; }
+
 uint64_t MachineTicks() { return local.delivered_ticks; }
 
 int64_t MachineClockNs() {

@@ -113,6 +113,7 @@ void PollFoundNothing(); // a poll found nothing new: sleep if nothing happened 
 void NoteActivity();     // the program did real work since its last poll
 void InputPoll();        // the program asks for keyboard or mouse input: paced input may follow
 void WaitForKey();       // a blocking key read's wait: as a poll's, paced (Halt is not)
+bool OwnsKeyboard();     // keys reach this program through the BIOS ring, not the terminal
 uint64_t MachineTicks(); // ticks since boot
 int64_t MachineClockNs();  // local wall-clock time of the machine
 void ClaimKeyboard();
