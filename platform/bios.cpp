@@ -115,7 +115,6 @@ bool RingKey(bool remove, uint16_t& key) {
 }  // namespace
 
 void KeyboardInterrupt(Regs& r) {
-    detail::ClaimKeyboard();
     uint16_t key = 0;
     switch (r.ah()) {
         case 0x00:

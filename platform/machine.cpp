@@ -270,6 +270,7 @@ TestMachine::TestMachine(const MachineOptions& options) {
     InitMachine(*machine_, options);
     machine_->foreground_pid = getpid();
     machine_->foreground_attached = 1;
+    machine_->keyboard_owner = getpid();
     ResetLocal(machine_, true);
 }
 
@@ -394,7 +395,10 @@ void Attach(int argc, char** argv) {
     }
     ResetLocal(m, false);
     if (const char* depth = std::getenv("ORLO_DEPTH")) local.depth = std::atoi(depth);
-    // A program that starts is the foreground program until it ends (or starts another).
+    // A program that starts is the foreground program until it ends (or starts another), and
+    // owns the keyboard from now on: keys typed before it first reads them wait in the BIOS
+    // ring, as on a PC.
+    m->keyboard_owner.store(local.pid);
     m->foreground_pid.store(local.pid);
     m->foreground_attached.store(1);
     ForegroundChanged(*m);
@@ -437,12 +441,6 @@ int64_t MachineClockNs() {
 int64_t TickClockNs(uint64_t tick) {
     Machine& m = *local.m;
     return m.clock_base_ns + TicksToNs(tick) + m.clock_offset_ns.load();
-}
-
-void ClaimKeyboard() {
-    Machine& m = *local.m;
-    if (m.keyboard_owner.load(std::memory_order_relaxed) != local.pid)
-        m.keyboard_owner.store(local.pid);
 }
 
 }  // namespace detail

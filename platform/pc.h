@@ -116,7 +116,6 @@ void WaitForKey();       // a blocking key read's wait: as a poll's, paced (Halt
 bool OwnsKeyboard();     // keys reach this program through the BIOS ring, not the terminal
 uint64_t MachineTicks(); // ticks since boot
 int64_t MachineClockNs();  // local wall-clock time of the machine
-void ClaimKeyboard();
 }  // namespace detail
 
 }  // namespace platform
