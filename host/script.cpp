@@ -148,6 +148,7 @@ std::optional<std::vector<ScriptCommand>> ParseScript(std::istream& in, const st
 
 void ScriptRunner::Key(uint16_t code, uint8_t flags) {
     platform::Machine& m = *host_.machine;
+    Resolve();  // a program just started gets its keys once it has attached
     if (!platform::KeyboardClaimed(m)) {
         if (host_.key_to_console) host_.key_to_console(code, flags);
         return;

@@ -18,6 +18,12 @@ void SetWord(uint32_t a, uint16_t v) {
     Mem()[a + 1] = uint8_t(v >> 8);
 }
 
+// The key ring's slot after `slot` (offsets in the BIOS segment).
+uint16_t NextSlot(uint16_t slot) {
+    uint16_t next = slot + 2;
+    return next >= Word(bda::kKeyBufEnd) ? Word(bda::kKeyBufStart) : next;
+}
+
 void SetWordIn(Machine& m, uint32_t a, uint16_t v) {
     m.memory[a] = uint8_t(v);
     m.memory[a + 1] = uint8_t(v >> 8);
@@ -85,16 +91,15 @@ void BiosTimerTick() {
 }
 
 void BiosKeyboardInterrupt(uint16_t key) {
-    uint16_t head = Word(bda::kKeyHead);
+    if (BiosKeyRingFull()) return;  // a full ring drops the key (the BIOS beeps)
     uint16_t tail = Word(bda::kKeyTail);
-    uint16_t next = tail + 2;
-    if (next >= Word(bda::kKeyBufEnd)) next = Word(bda::kKeyBufStart);
-    if (next == head) return;  // a full ring drops the key (the BIOS beeps)
     SetWord(0x400 + tail, key);
-    SetWord(bda::kKeyTail, next);
+    SetWord(bda::kKeyTail, NextSlot(tail));
 }
 
 bool BiosKeyWaiting() { return Word(bda::kKeyHead) != Word(bda::kKeyTail); }
+
+bool BiosKeyRingFull() { return NextSlot(Word(bda::kKeyTail)) == Word(bda::kKeyHead); }
 
 namespace {
 
@@ -103,23 +108,18 @@ bool RingKey(bool remove, uint16_t& key) {
     uint16_t head = Word(bda::kKeyHead);
     if (head == Word(bda::kKeyTail)) return false;
     key = Word(0x400 + head);
-    if (remove) {
-        uint16_t next = head + 2;
-        if (next >= Word(bda::kKeyBufEnd)) next = Word(bda::kKeyBufStart);
-        SetWord(bda::kKeyHead, next);
-    }
+    if (remove) SetWord(bda::kKeyHead, NextSlot(head));
     return true;
 }
 
 }  // namespace
 
 void KeyboardInterrupt(Regs& r) {
-    detail::ClaimKeyboard();
     uint16_t key = 0;
     switch (r.ah()) {
         case 0x00:
         case 0x10:
-            while (!RingKey(true, key)) Halt();
+            while (!RingKey(true, key)) detail::WaitForKey();
             detail::NoteActivity();
             r.ax = key;
             break;
