@@ -76,12 +76,16 @@ void InputLine::HandleEvent(Event& event) {
         case evMouseMove:
             if (event.Buttons != 0 && (State & StateActive)) TrackSelection(event);
             break;
-        case evKeyDown:
+        case evKeyDown: {
+            // The shift flags as the key was typed: read before anything is drawn, since
+            // the keyboard may have moved on by the time the drawing is done.
+            const bool shift = (ShiftState() & 0x03) != 0;
             Highlight(false);
             event.KeyCode = MapControlKey(event.KeyCode);
-            if (HandleKey(event)) ConsumeEvent(event);
+            if (HandleKey(event, shift)) ConsumeEvent(event);
             Highlight(true);
             break;
+        }
         default:
             break;
     }
@@ -288,11 +292,11 @@ void InputLine::TrackSelection(Event& event) {
     ConsumeEvent(event);
 }
 
-bool InputLine::HandleKey(Event& event) {
+bool InputLine::HandleKey(Event& event, bool shift_held) {
     const uint8_t length = uint8_t(Data->size());
     // A held Shift makes the keypad give digits; the character byte is dropped, so the key
     // stays a cursor key that extends the selection.
-    const bool shift = (ShiftState() & 0x03) != 0 && IsKeypadScan(uint8_t(event.KeyCode >> 8));
+    const bool shift = shift_held && IsKeypadScan(uint8_t(event.KeyCode >> 8));
     if (shift) event.KeyCode &= 0xFF00;
     switch (event.KeyCode) {
         case kbRight:

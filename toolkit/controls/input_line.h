@@ -133,8 +133,8 @@ private:
     uint8_t PositionAt(int16_t x) const;
     // While the button is held: the selection follows the pointer.
     void TrackSelection(Event& event);
-    // The editing keys; false for a key that is left to the owner.
-    bool HandleKey(Event& event);
+    // The editing keys, with whether Shift was held; false for a key left to the owner.
+    bool HandleKey(Event& event, bool shift_held);
     // The caret's operations, skipped when the heap had no room for it.
     void ShowCaret();
     void HideCaret();

@@ -1,0 +1,110 @@
+// End to end: a dialog of the toolkit's controls (input lines, check boxes, radio buttons,
+// OK and Cancel) in a DOS program under `orlo`, driven by keys and the mouse in English and
+// Dutch. The program writes what the dialog ended with to C:\RESULTS.TXT.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/e2e/orlo_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ControlsEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/orlo-controls-XXXXXX";
+        dir_ = fs::canonical(mkdtemp(name));
+        home_ = dir_ / "home";
+        fs::create_directories(home_);
+        fs::create_symlink(CONTROLS_PATH, home_ / "controls");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Every line of input is followed by a wait for the program to take it and finish
+    // drawing.
+    e2e::OrloRun Run(const std::string& script) {
+        std::istringstream in("idle\n" + script + "key alt+x\n");
+        std::ofstream out(dir_ / "script.orlo");
+        for (std::string line; std::getline(in, line);) {
+            out << line << "\n";
+            for (const char* verb : {"key ", "type ", "click ", "dblclick "})
+                if (line.rfind(verb, 0) == 0) out << "wait 2\nidle\n";
+        }
+        out.close();
+        return e2e::RunOrlo(dir_, {"--headless", "--virtual-time", "--home", home_.string(),
+                                   "--script", (dir_ / "script.orlo").string(),
+                                   "C:\\CONTROLS.EXE"});
+    }
+    // The results the program wrote, without its "ready" lines.
+    std::string Results() const {
+        std::istringstream in(e2e::ReadText(home_ / "RESULTS.TXT"));
+        std::string all;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line != "ready") all += line + "\n";
+        }
+        return all;
+    }
+
+    fs::path dir_, home_;
+};
+
+// The 420 x 300 dialog lies at (110, 90). Edit areas: the name (135, 149)-(360, 165), the
+// password 50 rows lower, the date (135, 249)-(230, 265), the path (135, 299)-(360, 315).
+// "Large" is the third radio button, at (425, 297).
+TEST_F(ControlsEndToEnd, TheDialogsValuesAfterKeysAndTheMouse) {
+    e2e::OrloRun run = Run(
+        "key c\n"
+        "expect-pixel 136 149 4\n"  // the name selected at first
+        "expect-pixel 136 199 15\n"
+        "screenshot english.png\n"
+        "key end\n"
+        "expect-pixel 136 149 15\n"
+        "key space\ntype 94\n"
+        "key tab\n"
+        "type secret\n"             // shown as six masks, stored in capitals
+        "key tab\n"
+        "expect-pixel 136 249 4\n"
+        "type 1a2\n"                // "a" is no date character
+        "key shift+left\n"
+        "type 3\n"
+        "click 300 305\n"           // behind the end of the path
+        "expect-pixel 136 249 15\n"
+        "type \\BIN\n"
+        "key alt+b\n"               // Bold off
+        "click 425 297\n"           // Large
+        "dblclick 200 155\n"        // the whole name selected again
+        "expect-pixel 136 149 4\n"
+        "screenshot edited.png\n"
+        "key home\nkey del\n"
+        "key enter\n"               // no command in the line: the default button
+        "key l\n"
+        "key c\n"
+        "screenshot dutch.png\n"
+        "key ctrl+y\n"
+        "key alt+w\n"               // Wachtwoord: the password line, all selected
+        "expect-pixel 136 199 4\n"
+        "type x\n"
+        "key esc\n");
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(Results(),
+              "dialog 10 checks 0 size 4\n"
+              "name rlo 94\n"
+              "password SECRET\n"
+              "date 13\n"
+              "path C:\\DOS\\BIN\n"
+              "language 1\n"
+              "dialog 11 checks 0 size 4\n"
+              "name \n"
+              "password X\n"
+              "date 13\n"
+              "path C:\\DOS\\BIN\n");
+}
+
+}  // namespace

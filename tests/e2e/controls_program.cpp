@@ -1,0 +1,133 @@
+// A DOS program of the tests: an application whose desktop opens a dialog of the toolkit's
+// controls and writes what the dialog ended with to C:\RESULTS.TXT, a line each.
+//   c  the controls dialog: input lines for a name, a password, a date and a path, check
+//      boxes, radio buttons, OK and Cancel; the name line has the focus at first
+//   l  English / Dutch
+//   Alt+X ends the program.
+#include <cstdio>
+
+#include "platform/pc.h"
+#include "system/config.h"
+#include "system/files.h"
+#include "texts/text_catalog.h"
+#include "toolkit/controls/idle_routine.h"
+#include "toolkit/controls/input_line.h"
+#include "toolkit/core/application.h"
+#include "toolkit/core/button.h"
+#include "toolkit/core/cluster.h"
+#include "toolkit/core/dialog.h"
+#include "toolkit/core/input.h"
+#include "toolkit/core/toolkit_resources.h"
+
+using namespace orlo;
+
+namespace {
+
+PString results;
+
+void Record(const PString& line) {
+    results += line;
+    results += "\r\n";
+    File f;
+    OpenFile(f, "C:\\RESULTS.TXT", true);
+    WriteBlock(f, results.data(), uint16_t(results.size()));
+    CloseFile(f, false);
+}
+
+// What the dialog edits; kept from one run of it to the next.
+PString name("Orlo");
+PString password;
+PString date("09/03/94");
+PString path("C:\\DOS");
+uint16_t checks = 1;
+uint16_t size = 2;
+
+InputLine* Line(int16_t y, int16_t right, const char* label, PString* data,
+                const CharSet& allowed, uint8_t max_len, bool masked) {
+    return new InputLine(Rect{{20, y}, {right, int16_t(y + 20)}}, label, data, allowed, max_len,
+                         InputLineLabelOffset.X, InputLineLabelOffset.Y, ToolkitFont(2),
+                         InputLineColours, masked);
+}
+
+void RunControlsDialog() {
+    const bool dutch = Config.Settings.Language == LanguageDutch;
+    auto* d = new Dialog(Rect{{-1, -1}, {420, 300}}, DialogColours,
+                         dutch ? "Bedieningselementen" : "Controls", 0);
+    d->Insert(StandardButton(20, 250, OptDefault, cmOK));
+    d->Insert(StandardButton(115, 250, 0, cmCancel));
+    auto* sizes = new Cluster(Rect{{270, 150}, {400, 0}}, &size, ColourString{3, 0, 15, 1},
+                              dutch ? "~G~rootte" : "~S~ize");
+    for (const char* c : {dutch ? "~K~lein" : "S~m~all", dutch ? "~M~iddel" : "M~e~dium",
+                          dutch ? "G~r~oot" : "~L~arge"})
+        sizes->AppendItem(new RadioButton(c));
+    sizes->Finish();
+    d->Insert(sizes);
+    auto* options = new Cluster(Rect{{270, 60}, {400, 0}}, &checks, ColourString{3, 0, 15, 1},
+                                dutch ? "~O~pties" : "~O~ptions");
+    for (const char* c : {dutch ? "~V~et" : "~B~old", dutch ? "S~c~huin" : "~I~talic"})
+        options->AppendItem(new CheckBox(c));
+    options->Finish();
+    d->Insert(options);
+    // Inserted in the reverse of the Tab order: name, password, date, path.
+    d->Insert(Line(205, 250, dutch ? "~B~estand" : "~F~ile", &path, PathChars, 79, false));
+    d->Insert(Line(155, 120, dutch ? "~D~atum" : "~D~ate", &date, DigitChars.With('/'), 8, false));
+    d->Insert(Line(105, 250, dutch ? "~W~achtwoord" : "~P~assword", &password, TextChars, 10,
+                   true));
+    InputLine* name_line = Line(55, 250, dutch ? "~N~aam" : "~N~ame", &name, TextChars, 30, false);
+    d->Insert(name_line);
+    d->Current = name_line;
+    d->Run(true);
+    char counts[64];
+    std::snprintf(counts, sizeof counts, "dialog %u checks %u size %u", d->EndEvent.Command,
+                  checks, size);
+    Record(counts);
+    Record("name " + name);
+    Record("password " + password);
+    Record("date " + date);
+    Record("path " + path);
+    delete d;
+}
+
+class Desktop : public View {
+public:
+    Desktop() : View(Rect{}) {
+        InitScreenView(*this);
+        Options = OptPostProcess;
+    }
+    void Draw() override { DrawDesktopBackground(*this); }
+    void HandleEvent(Event& event) override {
+        View::HandleEvent(event);
+        if (event.What != evKeyDown) return;
+        if (event.KeyCode == kbAltX) {
+            PostCommand(cmQuit, event, true);
+            return;
+        }
+        const uint8_t key = uint8_t(event.KeyCode);
+        ConsumeEvent(event);
+        if (key == 'c') {
+            RunControlsDialog();
+        } else if (key == 'l') {
+            Config.Settings.Language = CurrentLanguage = Config.Settings.Language == 0 ? 1 : 0;
+            Record(Config.Settings.Language == 0 ? "language 0" : "language 1");
+        }
+        Record("ready");
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::Attach(argc, argv);
+    ConfigRecord identity = DefaultConfigRecord();
+    SetRecordString(identity.CompanionBase, sizeof identity.CompanionBase - 1, "C:\\ORLO\\ORLO.EXE");
+    IntroductionWait = 1;
+    InstalledIdleRoutine = IdleRoutine;  // the caret blinks
+    Application application;
+    if (!application.Init(identity, argc, argv)) return 0;
+    application.Insert(new Desktop);
+    ShowPointer();
+    Record("ready");
+    application.Run(false);
+    application.Done();
+    return 0;
+}
