@@ -1,7 +1,8 @@
 // Whole-process benchmark of the desktop: the time from starting orlo to the first idle
 // poll of the main program (through the launcher, as a user starts it), and the CPU time the
 // idle main program uses over 10 s of real time, with the clock running and with the screen
-// blanked by the screen saver.
+// blanked by the screen saver; and the CPU time of a program idling in a dialog whose input
+// line blinks its caret.
 #include <dirent.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,9 +29,11 @@ double Now() {
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-pid_t Orlo(const fs::path& home, const fs::path& script) {
+// orlo running `program` (the launcher when empty).
+pid_t Orlo(const fs::path& home, const fs::path& script, const std::string& program = "") {
     std::vector<std::string> args{ORLO_PATH, "--headless", "--home", home.string(), "--script",
                                   script.string()};
+    if (!program.empty()) args.push_back(program);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -86,24 +89,26 @@ double CpuOf(const std::string& name, pid_t ancestor) {
 // Where the screen saver's delay lies in the resource file (the settings block comes first).
 constexpr std::streamoff kScreenSaverTicksOffset = 44;
 
-// Runs orlo with `script` and reports the CPU time the main program takes over 10 s of real
-// time, from 5 s after it started (past the introduction of a first start, about 3 s).
-void MeasureIdle(const fs::path& home, const fs::path& script, const char* label) {
-    pid_t pid = Orlo(home, script);
+// Runs orlo with `script` and reports the CPU time the process `name` (the main program
+// unless `program` is given) takes over 10 s of real time, from 5 s after it started (past
+// the introduction of a first start, about 3 s).
+void MeasureIdle(const fs::path& home, const fs::path& script, const char* label,
+                 const std::string& program = "", const std::string& name = "OR94.EXE") {
+    pid_t pid = Orlo(home, script, program);
     double before = -1;
     for (int i = 0; i < 500 && before < 0; ++i) {
         usleep(10000);
-        before = CpuOf("OR94.EXE", pid);
+        before = CpuOf(name, pid);
     }
     usleep(5000000);
-    before = CpuOf("OR94.EXE", pid);
+    before = CpuOf(name, pid);
     double t0 = Now();
     usleep(10000000);
-    double after = CpuOf("OR94.EXE", pid), span = Now() - t0;
+    double after = CpuOf(name, pid), span = Now() - t0;
     int status;
     waitpid(pid, &status, 0);
     if (before < 0 || after < 0) {
-        std::printf("%s: the main program was not found running\n", label);
+        std::printf("%s: the program was not found running\n", label);
     } else {
         std::printf("%s: %.3f s CPU in %.1f s = %.2f %% of one core\n", label, after - before,
                     span, 100 * (after - before) / span);
@@ -139,6 +144,14 @@ int main() {
     }
     std::ofstream(dir / "blank.orlo") << "idle\nwait 330\nkey alt+x\nidle\nkey alt+x\nidle\n";
     MeasureIdle(dir / "home", dir / "blank.orlo", "blanked main program");
+
+    // A dialog whose focused input line blinks its caret over the same span; Esc closes it,
+    // Alt+X ends the program.
+    fs::create_symlink(CONTROLS_PATH, dir / "home" / "controls");
+    std::ofstream(dir / "caret.orlo") << "idle\nkey c\nwait 330\nkey esc\nidle\nkey alt+x\nidle\n";
+    // The kernel keeps the first 15 characters of a process's name.
+    MeasureIdle(dir / "home", dir / "caret.orlo", "dialog with a blinking caret", "C:\\CONTROLS.EXE",
+                fs::path(CONTROLS_PATH).filename().string().substr(0, 15));
     fs::remove_all(dir);
     return 0;
 }
