@@ -19,6 +19,7 @@
 
 #include "host/console.h"
 #include "host/home.h"
+#include "host/home_lock.h"
 #include "host/options.h"
 #include "host/script.h"
 #include "host/window.h"
@@ -154,12 +155,24 @@ int Main(int argc, char** argv) {
     std::string home = o.home.empty() ? platform::DefaultMachineHome() : o.home;
     if (!MakeDirectories(home)) {
         std::fprintf(stderr, "orlo: cannot create the machine home %s\n", home.c_str());
-        return 1;
+        return 2;
+    }
+    if (!LockHome(home, error)) {
+        std::fprintf(stderr, "orlo: %s\n", error.c_str());
+        return 2;
     }
     for (const std::string& problem : FillHome(home, ProgramDirectory()))
         std::fprintf(stderr, "orlo: %s\n", problem.c_str());
     platform::MapDefaultDrives(m, home);
     for (const DriveOption& d : o.drives) {
+        struct stat st;
+        bool found = stat(d.directory.c_str(), &st) == 0;
+        if (!found || !S_ISDIR(st.st_mode)) {
+            std::string why = found ? "is not a directory" : std::strerror(errno);
+            std::fprintf(stderr, "orlo: drive %c: %s: %s\n", d.letter, d.directory.c_str(),
+                         why.c_str());
+            return 2;
+        }
         uint32_t kb = d.free_kb.value_or(0);
         if (!platform::MapDrive(m, d.letter, d.directory, d.label, d.read_only,
                                 d.free_kb ? &kb : nullptr)) {

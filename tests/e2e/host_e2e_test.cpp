@@ -1,0 +1,111 @@
+// End to end: `orlo` as a user starts it: what it refuses before the machine runs, one
+// machine per home.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/orlo_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class HostEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/orlo-host-XXXXXX";
+        dir_ = mkdtemp(name);
+        home_ = dir_ / "c";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    e2e::OrloRun Orlo(std::vector<std::string> args,
+                      const std::vector<std::pair<std::string, std::string>>& env = {}) {
+        args.insert(args.begin(), {"--headless", "--home", home_.string()});
+        return e2e::RunOrlo(dir_, args, env);
+    }
+
+    // Starts orlo running `sleep` in the background and waits until it holds the home.
+    pid_t StartHolder() {
+        pid_t pid = fork();
+        if (pid == 0) {
+            execl(ORLO_PATH, ORLO_PATH, "--headless", "--home", home_.c_str(), "/bin/sleep", "30",
+                  nullptr);
+            _exit(121);
+        }
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (HomeHolder() != pid && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return pid;
+    }
+
+    // The process the kernel says holds the lock of the home, or 0.
+    pid_t HomeHolder() {
+        int fd = open((home_ / ".lock").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return 0;
+        struct flock lock{};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        pid_t holder = fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK ? lock.l_pid : 0;
+        close(fd);
+        return holder;
+    }
+
+    fs::path dir_, home_;
+};
+
+TEST_F(HostEndToEnd, DrivesThatAreNoDirectoryAreRefused) {
+    std::ofstream(dir_ / "file") << "x";
+    const std::pair<std::string, std::string> cases[] = {
+        {"Q=" + (dir_ / "missing").string(), "orlo: drive Q: " + (dir_ / "missing").string() +
+                                                 ": No such file or directory\n"},
+        {"Q=" + (dir_ / "file").string(),
+         "orlo: drive Q: " + (dir_ / "file").string() + ": is not a directory\n"},
+    };
+    for (const auto& [drive, message] : cases) {
+        e2e::OrloRun run = Orlo({"--drive", drive, "/bin/true"});
+        EXPECT_EQ(run.exit_code, 2) << drive;
+        EXPECT_EQ(run.errors, message);
+    }
+    EXPECT_EQ(Orlo({"--drive", "Q=" + dir_.string(), "/bin/true"}).exit_code, 0);
+}
+
+TEST_F(HostEndToEnd, AHomeThatCannotBeWrittenIsRefused) {
+    if (!fs::is_directory("/sys")) GTEST_SKIP() << "no /sys";
+    home_ = "/sys";  // not writable, also for root
+    e2e::OrloRun run = Orlo({"/bin/true"});
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.errors.rfind("orlo: the machine home /sys is not writable", 0), 0u) << run.errors;
+}
+
+TEST_F(HostEndToEnd, OneMachinePerHomeAlsoAfterTheFirstWasKilled) {
+    pid_t first = StartHolder();
+    ASSERT_EQ(HomeHolder(), first);
+    e2e::OrloRun second = Orlo({"/bin/true"});
+    EXPECT_EQ(second.exit_code, 2);
+    EXPECT_EQ(second.errors, "orlo: the machine home " + home_.string() + " is in use by orlo (pid " +
+                                 std::to_string(first) + ")\n");
+
+    // The program it ran lives on in a session of its own: it goes too.
+    std::vector<pid_t> children;
+    std::ifstream list("/proc/" + std::to_string(first) + "/task/" + std::to_string(first) +
+                       "/children");
+    for (pid_t child; list >> child;) children.push_back(child);
+    kill(first, SIGKILL);
+    waitpid(first, nullptr, 0);
+    for (pid_t child : children) kill(child, SIGKILL);
+    e2e::OrloRun third = Orlo({"/bin/true"});
+    EXPECT_EQ(third.exit_code, 0) << third.errors;
+    EXPECT_EQ(third.errors, "");
+}
+
+}  // namespace
