@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/config_file.h"
 #include "host/console.h"
 #include "host/home.h"
 #include "host/home_lock.h"
@@ -118,12 +119,36 @@ void WriteTones(platform::Machine& m, std::FILE* beeps) {
 
 int Main(int argc, char** argv) {
     std::string error;
-    auto parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = ParseOptions(args, error);
     if (!parsed) {
         std::fprintf(stderr, "orlo: %s\n%s", error.c_str(), kUsage);
         return 2;
     }
+    if (parsed->help) {
+        std::printf("%s\n%s", kUsage, kHelp);
+        return 0;
+    }
+    if (parsed->version) {
+        std::printf("%s\n", kVersion);
+        return 0;
+    }
+    // The config file's settings, then the command line's over them.
+    Options settings;
+    std::string config = ConfigFilePath();
+    if (!ReadConfigFile(config, settings, error) || !(parsed = ParseOptions(args, error, settings))) {
+        std::fprintf(stderr, "orlo: %s\n", error.c_str());
+        return 2;
+    }
     Options& o = *parsed;
+    if (o.write_config) {
+        if (!WriteConfigFile(config, o, error)) {
+            std::fprintf(stderr, "orlo: %s\n", error.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "orlo: the settings are in %s\n", config.c_str());
+        return 0;
+    }
 
     std::vector<ScriptCommand> script;
     if (!o.script.empty()) {

@@ -38,6 +38,7 @@ protected:
     pid_t StartHolder() {
         pid_t pid = fork();
         if (pid == 0) {
+            setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
             execl(ORLO_PATH, ORLO_PATH, "--headless", "--home", home_.c_str(), "/bin/sleep", "30",
                   nullptr);
             _exit(121);
@@ -106,6 +107,72 @@ TEST_F(HostEndToEnd, OneMachinePerHomeAlsoAfterTheFirstWasKilled) {
     e2e::OrloRun third = Orlo({"/bin/true"});
     EXPECT_EQ(third.exit_code, 0) << third.errors;
     EXPECT_EQ(third.errors, "");
+}
+
+// A program on drive E: that leaves a mark where it runs from, so a run shows that E: was mapped.
+void MarkProgram(const fs::path& dir) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "mark") << "#!/bin/sh\necho \"$0\" > " << (dir / "marked").string() << "\n";
+    fs::permissions(dir / "mark", fs::perms::owner_all);
+}
+
+TEST_F(HostEndToEnd, TheConfigFileMapsDrivesAndTheCommandLineWins) {
+    fs::path config = dir_ / "config" / "orlo" / "orlo.conf";
+    fs::create_directories(config.parent_path());
+    MarkProgram(dir_ / "e1");
+    MarkProgram(dir_ / "e2");
+    std::ofstream(config) << "# E: from here\ndrive = E=" << (dir_ / "e1").string()
+                          << "\nhome = " << (dir_ / "other").string() << "\n";
+    const std::vector<std::pair<std::string, std::string>> env{
+        {"XDG_CONFIG_HOME", (dir_ / "config").string()}};
+
+    e2e::OrloRun run = Orlo({"E:\\MARK.EXE"}, env);
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_TRUE(fs::exists(dir_ / "e1" / "marked"));
+    EXPECT_TRUE(fs::exists(home_ / ".lock"));  // --home wins over the file's home
+    EXPECT_FALSE(fs::exists(dir_ / "other"));
+
+    run = Orlo({"--drive", "E=" + (dir_ / "e2").string(), "E:\\MARK.EXE"}, env);
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_TRUE(fs::exists(dir_ / "e2" / "marked"));
+
+    std::ofstream(config, std::ios::app) << "scale = 2\nspeed = fast\n";
+    run = Orlo({"E:\\MARK.EXE"}, env);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.errors, "orlo: " + config.string() +
+                              ":5: unknown setting \"speed\": speed = fast\n");
+}
+
+TEST_F(HostEndToEnd, WriteConfigWritesTheSettingsAFileCanStartFrom) {
+    const std::vector<std::pair<std::string, std::string>> env{
+        {"XDG_CONFIG_HOME", (dir_ / "config").string()}};
+    fs::path config = dir_ / "config" / "orlo" / "orlo.conf";
+    e2e::OrloRun run = Orlo({"--drive", "E=" + dir_.string() + ",ro", "--scale", "3",
+                             "--write-config"},
+                            env);
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(run.errors, "orlo: the settings are in " + config.string() + "\n");
+    std::string text = e2e::ReadText(config);
+    EXPECT_NE(text.find("\nhome = " + home_.string() + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\ndrive = E=" + dir_.string() + ",ro\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nscale = 3\n"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(home_));  // no machine ran
+
+    // Started from it, with nothing on the command line but the program.
+    MarkProgram(dir_ / "e");
+    std::ofstream(config, std::ios::app) << "drive = E=" << (dir_ / "e").string() << "\n";
+    run = e2e::RunOrlo(dir_, {"--headless", "E:\\MARK.EXE"}, env);
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_TRUE(fs::exists(dir_ / "e" / "marked"));
+}
+
+TEST_F(HostEndToEnd, HelpAndVersion) {
+    e2e::OrloRun help = e2e::RunOrlo(dir_, {"--help"});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.errors, "");
+    e2e::OrloRun bad = e2e::RunOrlo(dir_, {"--bogus"});
+    EXPECT_EQ(bad.exit_code, 2);
+    EXPECT_EQ(bad.errors.rfind("orlo: unknown option --bogus\nusage: orlo ", 0), 0u) << bad.errors;
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ inline OrloRun RunOrlo(const std::filesystem::path& dir, std::vector<std::string
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(120);
         unsetenv("ENV");
+        setenv("XDG_CONFIG_HOME", (dir / ".config").c_str(), 1);  // not the user's settings
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
         if (!std::freopen(err.c_str(), "w", stderr)) _exit(122);
         std::vector<char*> argv;
