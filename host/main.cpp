@@ -295,8 +295,12 @@ int Main(int argc, char** argv) {
         }
     } else {
         std::thread script_thread;
-        if (!script.empty()) script_thread = std::thread(run_script);
         WindowHooks hooks;
+        // Once the window is up: what the script says on stderr is not lost while the
+        // speaker's libraries are kept quiet.
+        hooks.started = [&] {
+            if (!script.empty()) script_thread = std::thread(run_script);
+        };
         hooks.running = [&] {
             WriteTones(m, beeps);
             return program.running || !script_done;
