@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -164,6 +165,31 @@ TEST_F(HostEndToEnd, WriteConfigWritesTheSettingsAFileCanStartFrom) {
     run = e2e::RunOrlo(dir_, {"--headless", "E:\\MARK.EXE"}, env);
     EXPECT_EQ(run.exit_code, 0) << run.errors;
     EXPECT_TRUE(fs::exists(dir_ / "e" / "marked"));
+}
+
+TEST_F(HostEndToEnd, InstalledOrloRunsTheDesktopWithoutTheBuildTree) {
+    fs::path prefix = dir_ / "prefix";
+    std::string install = std::string("'") + CMAKE_COMMAND + "' --install '" + BUILD_DIR +
+                          "' --prefix '" + prefix.string() + "' >'" +
+                          (dir_ / "install.txt").string() + "' 2>&1";
+    ASSERT_EQ(std::system(install.c_str()), 0) << e2e::ReadText(dir_ / "install.txt");
+    for (const char* file : {"bin/orlo", "share/applications/orlo.desktop",
+                             "share/icons/hicolor/256x256/apps/orlo.png", "share/man/man1/orlo.1"})
+        EXPECT_TRUE(fs::exists(prefix / file)) << file;
+
+    std::ofstream(dir_ / "desktop.orlo")
+        << "idle\nexpect-mode 12h\nkey alt+x\nidle\nexpect-mode 3\n";
+    e2e::OrloRun run = e2e::RunOrlo(dir_, {"--headless", "--virtual-time", "--home",
+                                           home_.string(), "--script",
+                                           (dir_ / "desktop.orlo").string()},
+                                    {}, (prefix / "bin" / "orlo").string());
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    // The home's programs are the installed ones.
+    for (const char* program : {"ORLO/ORLO.EXE", "ORLO/OR94.EXE", "COMMAND.COM"}) {
+        fs::path target = fs::read_symlink(home_ / program);
+        EXPECT_EQ(target.string().rfind(prefix.string(), 0), 0u) << program << " -> " << target;
+    }
+    EXPECT_TRUE(fs::exists(home_ / "ORLO" / "ORLO.OVL"));
 }
 
 TEST_F(HostEndToEnd, HelpAndVersion) {
