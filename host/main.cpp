@@ -136,7 +136,8 @@ int Main(int argc, char** argv) {
     // The config file's settings, then the command line's over them.
     Options settings;
     std::string config = ConfigFilePath();
-    if (!ReadConfigFile(config, settings, error) || !(parsed = ParseOptions(args, error, settings))) {
+    if (!ReadConfigFile(config, settings, error) ||
+        !(parsed = ParseOptions(args, error, settings))) {
         std::fprintf(stderr, "orlo: %s\n", error.c_str());
         return 2;
     }
@@ -177,6 +178,17 @@ int Main(int argc, char** argv) {
     }
     platform::Machine& m = shared.machine();
 
+    // A drive that leads nowhere is refused before the home is touched.
+    for (const DriveOption& d : o.drives) {
+        struct stat st;
+        bool found = stat(d.directory.c_str(), &st) == 0;
+        if (!found || !S_ISDIR(st.st_mode)) {
+            std::string why = found ? "is not a directory" : std::strerror(errno);
+            std::fprintf(stderr, "orlo: drive %c: %s: %s\n", d.letter, d.directory.c_str(),
+                         why.c_str());
+            return 2;
+        }
+    }
     std::string home = o.home.empty() ? platform::DefaultMachineHome() : o.home;
     if (!MakeDirectories(home)) {
         std::fprintf(stderr, "orlo: cannot create the machine home %s\n", home.c_str());
@@ -190,14 +202,6 @@ int Main(int argc, char** argv) {
         std::fprintf(stderr, "orlo: %s\n", problem.c_str());
     platform::MapDefaultDrives(m, home);
     for (const DriveOption& d : o.drives) {
-        struct stat st;
-        bool found = stat(d.directory.c_str(), &st) == 0;
-        if (!found || !S_ISDIR(st.st_mode)) {
-            std::string why = found ? "is not a directory" : std::strerror(errno);
-            std::fprintf(stderr, "orlo: drive %c: %s: %s\n", d.letter, d.directory.c_str(),
-                         why.c_str());
-            return 2;
-        }
         uint32_t kb = d.free_kb.value_or(0);
         if (!platform::MapDrive(m, d.letter, d.directory, d.label, d.read_only,
                                 d.free_kb ? &kb : nullptr)) {

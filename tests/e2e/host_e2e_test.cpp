@@ -77,6 +77,7 @@ TEST_F(HostEndToEnd, DrivesThatAreNoDirectoryAreRefused) {
         e2e::OrloRun run = Orlo({"--drive", drive, "/bin/true"});
         EXPECT_EQ(run.exit_code, 2) << drive;
         EXPECT_EQ(run.errors, message);
+        EXPECT_FALSE(fs::exists(home_));  // refused before the home was touched
     }
     EXPECT_EQ(Orlo({"--drive", "Q=" + dir_.string(), "/bin/true"}).exit_code, 0);
 }
