@@ -17,8 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include "host/config_file.h"
 #include "host/console.h"
 #include "host/home.h"
+#include "host/home_lock.h"
 #include "host/options.h"
 #include "host/script.h"
 #include "host/window.h"
@@ -119,12 +121,37 @@ void WriteTones(platform::Machine& m, std::FILE* beeps) {
 
 int Main(int argc, char** argv) {
     std::string error;
-    auto parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = ParseOptions(args, error);
     if (!parsed) {
         std::fprintf(stderr, "orlo: %s\n%s", error.c_str(), kUsage);
         return 2;
     }
+    if (parsed->help) {
+        std::printf("%s\n%s", kUsage, kHelp);
+        return 0;
+    }
+    if (parsed->version) {
+        std::printf("%s\n", kVersion);
+        return 0;
+    }
+    // The config file's settings, then the command line's over them.
+    Options settings;
+    std::string config = ConfigFilePath();
+    if (!ReadConfigFile(config, settings, error) ||
+        !(parsed = ParseOptions(args, error, settings))) {
+        std::fprintf(stderr, "orlo: %s\n", error.c_str());
+        return 2;
+    }
     Options& o = *parsed;
+    if (o.write_config) {
+        if (!WriteConfigFile(config, o, error)) {
+            std::fprintf(stderr, "orlo: %s\n", error.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "orlo: the settings are in %s\n", config.c_str());
+        return 0;
+    }
 
     std::vector<ScriptCommand> script;
     if (!o.script.empty()) {
@@ -153,10 +180,25 @@ int Main(int argc, char** argv) {
     }
     platform::Machine& m = shared.machine();
 
+    // A drive that leads nowhere is refused before the home is touched.
+    for (const DriveOption& d : o.drives) {
+        struct stat st;
+        bool found = stat(d.directory.c_str(), &st) == 0;
+        if (!found || !S_ISDIR(st.st_mode)) {
+            std::string why = found ? "is not a directory" : std::strerror(errno);
+            std::fprintf(stderr, "orlo: drive %c: %s: %s\n", d.letter, d.directory.c_str(),
+                         why.c_str());
+            return 2;
+        }
+    }
     std::string home = o.home.empty() ? platform::DefaultMachineHome() : o.home;
     if (!MakeDirectories(home)) {
         std::fprintf(stderr, "orlo: cannot create the machine home %s\n", home.c_str());
-        return 1;
+        return 2;
+    }
+    if (!LockHome(home, error)) {
+        std::fprintf(stderr, "orlo: %s\n", error.c_str());
+        return 2;
     }
     for (const std::string& problem : FillHome(home, ProgramDirectory()))
         std::fprintf(stderr, "orlo: %s\n", problem.c_str());
@@ -275,8 +317,12 @@ int Main(int argc, char** argv) {
         }
     } else {
         std::thread script_thread;
-        if (!script.empty()) script_thread = std::thread(run_script);
         WindowHooks hooks;
+        // Once the window is up: what the script says on stderr is not lost while the
+        // speaker's libraries are kept quiet.
+        hooks.started = [&] {
+            if (!script.empty()) script_thread = std::thread(run_script);
+        };
         hooks.running = [&] {
             WriteTones(m, beeps);
             return program.running || !script_done;
