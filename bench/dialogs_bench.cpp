@@ -62,7 +62,7 @@ Dialog* SampleDialog() {
     d->Insert(TextButton(205, 205, 84, 0, 100, "~A~pply"));
     for (int k = 0; k < 2; ++k) {
         auto* c = new Cluster(Rect{{int16_t(15 + 145 * k), 55}, {int16_t(145 + 145 * k), 0}},
-                              k == 0 ? &checks : &radio, ColourString{3, 0, 15, 1}, "~O~ptions");
+                              k == 0 ? &checks : &radio, ColourString{2, 0, 15, 1}, "~O~ptions");
         for (const char* caption : {"~F~irst", "~S~econd", "~T~hird"}) {
             if (k == 0)
                 c->AppendItem(new CheckBox(caption));
