@@ -127,7 +127,7 @@ TEST_F(MessageBoxTest, QuestionBoxSizesAndResults) {
 }
 
 TEST_F(MessageBoxTest, ThreeLinesOfSixteenGiveTheSmallestYesNoCancelBox) {
-    if (L() != 16) GTEST_SKIP() << "the message font's lines are " << L() << " apart";
+    ASSERT_EQ(L(), 16) << "the message font's lines are 16 pixels apart";
     Lines({"Save", "the", "changes?"});
     ExpectBox(279, 191, cmYes, 25, 143);
     Key(kbEnter);
