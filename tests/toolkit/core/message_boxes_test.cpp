@@ -170,4 +170,25 @@ TEST_F(MessageBoxTest, InfoBoxEndsWithEscOnlyWhenTall) {
     EXPECT_EQ(TopView, nullptr);
 }
 
+TEST_F(MessageBoxTest, AfterABoxThePointerShowsWhatLiesUnderIt) {
+    Group desk(R(0, 0, 639, 479));
+    auto* field = new View(R(0, 0, 99, 99));
+    field->PointerShape = &MouseShapes[PointerIBeam];
+    desk.Insert(field);
+    desk.Show();
+    Mouse(50, 50, 0);
+    TopView = &desk;
+    SetPointerShape(ArrowPointer);
+    Key(kbEnter);
+    ShowError(229);
+    EXPECT_EQ(LastPointerShape, &MouseShapes[PointerIBeam]);
+    Lines({"Sure?"});
+    SetPointerShape(ArrowPointer);
+    Key(kbEnter);
+    EXPECT_EQ(QuestionBox("Question", true, false, false, 0), cmYes);
+    EXPECT_EQ(LastPointerShape, &MouseShapes[PointerIBeam]);
+    TopView = nullptr;
+    desk.Hide();
+}
+
 }  // namespace
