@@ -27,6 +27,7 @@ protected:
         char name[] = "/tmp/orlo-keyboard-XXXXXX";
         dir_ = mkdtemp(name);
         setenv("XDG_PICTURES_DIR", dir_.c_str(), 1);
+        tm_.machine().keyboard_owner = 0;  // no DOS program: unclaimed keys go to the console
     }
     void TearDown() override { fs::remove_all(dir_); }
 
