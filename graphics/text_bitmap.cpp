@@ -164,10 +164,16 @@ void BlitTextBitmap(const uint8_t* buffer, Point at) {
     const int shift = at.X & 7;
     uint16_t line = uint16_t(at.Y * kScreenBytesPerRow + (at.X >> 3));
     const uint8_t* row = buffer + TextBitmapHeaderSize;
+    uint8_t out[kScreenBytesPerRow];
     for (int y = 0; y < shape.rows; ++y, row += shape.stride) {
-        for (int k = 0; k < shape.bytes; ++k) {
-            const unsigned pair = unsigned(row[k]) << 8 | row[k + 1];
-            platform::VideoWrite(uint16_t(line + k), uint8_t(~(pair >> shift)));
+        // A screen row's worth at a time.
+        for (int from = 0; from < shape.bytes; from += kScreenBytesPerRow) {
+            const int count = std::min(shape.bytes - from, kScreenBytesPerRow);
+            for (int k = 0; k < count; ++k) {
+                const unsigned pair = unsigned(row[from + k]) << 8 | row[from + k + 1];
+                out[k] = uint8_t(~(pair >> shift));
+            }
+            platform::VideoWriteSpan(uint16_t(line + from), out, count);
         }
         line = uint16_t(line + kScreenBytesPerRow);
     }
