@@ -524,15 +524,27 @@ uint32_t VgaShownColour(const VgaState& vga, uint8_t pixel) {
 }
 
 void VgaRenderGraphics(const VgaState& vga, uint32_t* rgb) {
-    uint32_t shown[16];
-    for (int c = 0; c < 16; ++c) shown[c] = VgaShownColour(vga, uint8_t(c));
-
-    for (int offset = 0; offset < kBytesPerRow * kHeight; ++offset) {
-        const uint32_t nibbles =
-            kSpread[vga.planes[0][offset]] | kSpread[vga.planes[1][offset]] << 1 |
-            kSpread[vga.planes[2][offset]] << 2 | kSpread[vga.planes[3][offset]] << 3;
-        for (int k = 0; k < 8; ++k) rgb[k] = shown[(nibbles >> (4 * k)) & 0x0F];
-        rgb += 8;
+    // The colours of two pixels side by side for each byte of two pixel values (the left one
+    // in the low nibble, as kSpread puts it), so a row goes two pixels a step.
+    uint32_t pairs[256][2];
+    for (int b = 0; b < 256; ++b) {
+        pairs[b][0] = VgaShownColour(vga, uint8_t(b & 0x0F));
+        pairs[b][1] = VgaShownColour(vga, uint8_t(b >> 4));
+    }
+    for (int row = 0; row < kHeight; ++row) {
+        const int start = row * kBytesPerRow;
+        const uint8_t* p0 = vga.planes[0] + start;
+        const uint8_t* p1 = vga.planes[1] + start;
+        const uint8_t* p2 = vga.planes[2] + start;
+        const uint8_t* p3 = vga.planes[3] + start;
+        for (int k = 0; k < kBytesPerRow; ++k, rgb += 8) {
+            const uint32_t nibbles = kSpread[p0[k]] | kSpread[p1[k]] << 1 | kSpread[p2[k]] << 2 |
+                                     kSpread[p3[k]] << 3;
+            std::memcpy(rgb, pairs[nibbles & 0xFF], 8);
+            std::memcpy(rgb + 2, pairs[(nibbles >> 8) & 0xFF], 8);
+            std::memcpy(rgb + 4, pairs[(nibbles >> 16) & 0xFF], 8);
+            std::memcpy(rgb + 6, pairs[nibbles >> 24], 8);
+        }
     }
 }
 
