@@ -165,10 +165,11 @@ int main() {
     } else {
         const double program_ms = (program_after - program_before) / 1e6;
         const double host_ms = (host_after - host_before) / 1e6;
+        const double ticks = span * 1193182.0 / 65536.0;
         std::printf("idle desktop over %.1f s: main program %.2f ms on a CPU = %.3f %% of one "
-                    "core, orlo %.2f ms = %.3f %%, together %.3f %%\n",
-                    span, program_ms, program_ms / span / 10, host_ms, host_ms / span / 10,
-                    (program_ms + host_ms) / span / 10);
+                    "core (%.1f us a timer tick), orlo %.2f ms = %.3f %%, together %.3f %%\n",
+                    span, program_ms, program_ms / span / 10, program_ms * 1000 / ticks, host_ms,
+                    host_ms / span / 10, (program_ms + host_ms) / span / 10);
     }
     fs::remove_all(dir);
     return 0;
