@@ -61,7 +61,8 @@ std::optional<long> ParseNumber(const std::string& s) {
     char* end = nullptr;
     long v;
     if (s.size() > 1 && (s.back() == 'h' || s.back() == 'H')) {
-        v = std::strtol(s.substr(0, s.size() - 1).c_str(), &end, 16);
+        const std::string digits = s.substr(0, s.size() - 1);  // `end` points into it
+        v = std::strtol(digits.c_str(), &end, 16);
         if (*end != '\0') return std::nullopt;
     } else {
         v = std::strtol(s.c_str(), &end, 0);
