@@ -128,9 +128,7 @@ void FillCore(int x1, int y1, int x2, int y2, uint8_t colour, const FillPattern&
             Gc(kBitMask, mask);
             for (int y = y1; y <= y2; ++y) {
                 if (pattern[y & 7] != bits) continue;
-                const uint16_t offset = uint16_t(ByteOffset(x1, y) + from);
-                if (count == 1) Touch(offset);
-                else Touch(offset, count);
+                Touch(uint16_t(ByteOffset(x1, y) + from), count);
             }
         };
         if (left != 0xFF) rows(bits & left, 0, 1);
@@ -353,7 +351,6 @@ void MoveRectPixels(const Rect& r, const Point& delta) {
     const int first_source = d1 + skip;
     const int columns = std::min(d2 - d1 + 1, kBytesPerRow);  // at most a screen row
     uint8_t source[kBytesPerRow + 1];
-
     uint8_t moved[kBytesPerRow];
 
     // The planes do not meet, so each is moved whole before the next.
