@@ -1,7 +1,6 @@
 #include "host/window.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstring>
@@ -49,67 +48,30 @@ uint8_t ShiftFlagsFromSdl(SDL_Keymod mod) {
     return f;
 }
 
-// SDL is loaded when a window opens rather than when orlo starts, so that a headless machine
-// (every scripted run) starts without it and the libraries it brings.
-#define ORLO_SDL_FUNCTIONS(X)                                                              \
-    X(Init) X(Quit) X(GetError) X(CreateWindow) X(CreateRenderer) X(RenderSetLogicalSize) \
-    X(RenderSetIntegerScale) X(ShowCursor) X(CreateTexture) X(OpenAudioDevice)             \
-    X(PauseAudioDevice) X(WaitEventTimeout) X(SetWindowFullscreen) X(SetRelativeMouseMode) \
-    X(GetMouseState) X(GetTicks) X(UpdateTexture) X(SetRenderDrawColor) X(RenderClear)     \
-    X(RenderCopy) X(RenderPresent) X(CloseAudioDevice) X(DestroyRenderer) X(DestroyWindow)
-
-struct Sdl {
-#define ORLO_SDL_MEMBER(name) decltype(&SDL_##name) name = nullptr;
-    ORLO_SDL_FUNCTIONS(ORLO_SDL_MEMBER)
-#undef ORLO_SDL_MEMBER
-};
-
-// The library and every function of it that the window uses; false, with a message, when
-// something is missing.
-bool LoadSdl(Sdl& sdl) {
-    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        std::fprintf(stderr, "orlo: no window: %s\n", dlerror());
-        return false;
-    }
-    bool complete = true;
-#define ORLO_SDL_FIND(name)                                                          \
-    sdl.name = reinterpret_cast<decltype(sdl.name)>(dlsym(library, "SDL_" #name)); \
-    if (sdl.name == nullptr) {                                                       \
-        std::fprintf(stderr, "orlo: no window: SDL has no SDL_%s\n", #name);         \
-        complete = false;                                                            \
-    }
-    ORLO_SDL_FUNCTIONS(ORLO_SDL_FIND)
-#undef ORLO_SDL_FIND
-    return complete;
-}
-
 }  // namespace
 
 bool RunWindow(platform::Machine& m, int scale, bool fullscreen, const WindowHooks& hooks) {
-    Sdl sdl;
-    if (!LoadSdl(sdl)) return false;
-    if (sdl.Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0 && sdl.Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "orlo: no window: %s\n", sdl.GetError());
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0 && SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "orlo: no window: %s\n", SDL_GetError());
         return false;
     }
-    SDL_Window* window = sdl.CreateWindow("Orlo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    SDL_Window* window = SDL_CreateWindow("Orlo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           640 * scale, 480 * scale,
                                           SDL_WINDOW_RESIZABLE |
                                               (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
-    SDL_Renderer* renderer = window ? sdl.CreateRenderer(window, -1, 0) : nullptr;
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     if (!renderer) {
-        std::fprintf(stderr, "orlo: no window: %s\n", sdl.GetError());
-        sdl.Quit();
+        std::fprintf(stderr, "orlo: no window: %s\n", SDL_GetError());
+        SDL_Quit();
         return false;
     }
-    sdl.RenderSetLogicalSize(renderer, 640, 480);
-    sdl.RenderSetIntegerScale(renderer, SDL_TRUE);
-    sdl.ShowCursor(SDL_DISABLE);
+    SDL_RenderSetLogicalSize(renderer, 640, 480);
+    SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+    SDL_ShowCursor(SDL_DISABLE);
     SDL_Texture* graphics =
-        sdl.CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
     SDL_Texture* text =
-        sdl.CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 400);
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 400);
 
     SDL_AudioSpec want{}, have{};
     want.freq = 44100;
@@ -118,8 +80,8 @@ bool RunWindow(platform::Machine& m, int scale, bool fullscreen, const WindowHoo
     want.samples = 512;
     want.callback = AudioCallback;
     want.userdata = &m;
-    SDL_AudioDeviceID audio = sdl.OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audio) sdl.PauseAudioDevice(audio, 0);
+    SDL_AudioDeviceID audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio) SDL_PauseAudioDevice(audio, 0);
 
     bool captured = false;
     uint8_t flags = 0;
@@ -140,7 +102,7 @@ bool RunWindow(platform::Machine& m, int scale, bool fullscreen, const WindowHoo
 
     while (hooks.running()) {
         SDL_Event e;
-        while (sdl.WaitEventTimeout(&e, 15)) {
+        while (SDL_WaitEventTimeout(&e, 15)) {
             switch (e.type) {
                 case SDL_QUIT:
                     goto done;
@@ -151,14 +113,14 @@ bool RunWindow(platform::Machine& m, int scale, bool fullscreen, const WindowHoo
                     SDL_Scancode sc = e.key.keysym.scancode;
                     if (down && sc == SDL_SCANCODE_RETURN && (mod & KMOD_ALT)) {
                         fullscreen = !fullscreen;
-                        sdl.SetWindowFullscreen(window,
+                        SDL_SetWindowFullscreen(window,
                                                 fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
                         force = true;
                         break;
                     }
                     if (down && sc == SDL_SCANCODE_F10 && (mod & KMOD_CTRL)) {
                         captured = !captured;
-                        sdl.SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+                        SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
                         break;
                     }
                     uint8_t now = ShiftFlagsFromSdl(mod);
@@ -183,7 +145,7 @@ bool RunWindow(platform::Machine& m, int scale, bool fullscreen, const WindowHoo
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP: {
-                    Uint32 state = sdl.GetMouseState(nullptr, nullptr);
+                    Uint32 state = SDL_GetMouseState(nullptr, nullptr);
                     if (captured) {
                         platform::PushMouseMotion(m, 0, 0, ButtonBits(state));
                     } else {
@@ -201,7 +163,7 @@ bool RunWindow(platform::Machine& m, int scale, bool fullscreen, const WindowHoo
         }
         // Present when something visible changed.
         bool graphics_mode = m.memory[platform::bda::kVideoMode] == 0x12;
-        bool cursor = (sdl.GetTicks() / 266) % 2;
+        bool cursor = (SDL_GetTicks() / 266) % 2;
         bool changed = force || m.video_dirty.exchange(0) || m.mouse.x != last_x ||
                        m.mouse.y != last_y || m.mouse.counter != last_counter;
         if (!graphics_mode) {
@@ -227,18 +189,18 @@ bool RunWindow(platform::Machine& m, int scale, bool fullscreen, const WindowHoo
         last_counter = m.mouse.counter;
         RenderScreen(m, picture, {.pointer = true, .cursor_on = cursor});
         SDL_Texture* t = graphics_mode ? graphics : text;
-        sdl.UpdateTexture(t, nullptr, picture.pixels.data(), picture.width * 4);
-        sdl.SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        sdl.RenderClear(renderer);
+        SDL_UpdateTexture(t, nullptr, picture.pixels.data(), picture.width * 4);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
         SDL_Rect dest{0, 0, 640, 480};  // text mode's 400 rows stretched to 4:3, as a monitor does
-        sdl.RenderCopy(renderer, t, nullptr, &dest);
-        sdl.RenderPresent(renderer);
+        SDL_RenderCopy(renderer, t, nullptr, &dest);
+        SDL_RenderPresent(renderer);
     }
 done:
-    if (audio) sdl.CloseAudioDevice(audio);
-    sdl.DestroyRenderer(renderer);
-    sdl.DestroyWindow(window);
-    sdl.Quit();
+    if (audio) SDL_CloseAudioDevice(audio);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
     return true;
 }
 
