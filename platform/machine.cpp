@@ -70,6 +70,7 @@ struct Local {
     uint32_t polls_when_disabled = 0;  // that count when interrupts went off
     bool in_interrupt = false;
     bool hold_input = false;  // input after a delivered key waits for the next input poll
+    int64_t delay_end_ns = INT64_MIN / 2;  // where the last Sleep was due to end
     std::vector<Handler> handlers;
     uint32_t low_used = 0;
 };
@@ -456,7 +457,13 @@ void Sleep(uint32_t ms) {
         DeliverPending();
         return;
     }
-    int64_t end = ElapsedNs(m) + int64_t(ms) * 1000000;
+    // Delays in a row follow one deadline on the machine clock: each ends its length after
+    // the end the one before was due, so a wait made of many short delays lasts their sum
+    // however late each wake-up comes. A delay more than a tick after the last starts now.
+    int64_t start = ElapsedNs(m);
+    if (start - local.delay_end_ns <= TicksToNs(1)) start = local.delay_end_ns;
+    int64_t end = start + int64_t(ms) * 1000000;
+    local.delay_end_ns = end;
     for (;;) {
         int64_t now = ElapsedNs(m);
         if (now >= end) break;
