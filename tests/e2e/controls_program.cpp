@@ -55,14 +55,14 @@ void RunControlsDialog() {
                          dutch ? "Bedieningselementen" : "Controls", 0);
     d->Insert(StandardButton(20, 250, OptDefault, cmOK));
     d->Insert(StandardButton(115, 250, 0, cmCancel));
-    auto* sizes = new Cluster(Rect{{270, 150}, {400, 0}}, &size, ColourString{3, 0, 15, 1},
+    auto* sizes = new Cluster(Rect{{270, 150}, {400, 0}}, &size, ColourString{2, 0, 15, 1},
                               dutch ? "~G~rootte" : "~S~ize");
     for (const char* c : {dutch ? "~K~lein" : "S~m~all", dutch ? "~M~iddel" : "M~e~dium",
                           dutch ? "G~r~oot" : "~L~arge"})
         sizes->AppendItem(new RadioButton(c));
     sizes->Finish();
     d->Insert(sizes);
-    auto* options = new Cluster(Rect{{270, 60}, {400, 0}}, &checks, ColourString{3, 0, 15, 1},
+    auto* options = new Cluster(Rect{{270, 60}, {400, 0}}, &checks, ColourString{2, 0, 15, 1},
                                 dutch ? "~O~pties" : "~O~ptions");
     for (const char* c : {dutch ? "~V~et" : "~B~old", dutch ? "S~c~huin" : "~I~talic"})
         options->AppendItem(new CheckBox(c));
