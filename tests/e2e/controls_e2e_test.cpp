@@ -29,28 +29,13 @@ protected:
     // Every line of input is followed by a wait for the program to take it and finish
     // drawing.
     e2e::OrloRun Run(const std::string& script) {
-        std::istringstream in("idle\n" + script + "key alt+x\n");
-        std::ofstream out(dir_ / "script.orlo");
-        for (std::string line; std::getline(in, line);) {
-            out << line << "\n";
-            for (const char* verb : {"key ", "type ", "click ", "dblclick "})
-                if (line.rfind(verb, 0) == 0) out << "wait 2\nidle\n";
-        }
-        out.close();
+        std::ofstream(dir_ / "script.orlo") << e2e::WaitingAfterInput("idle\n" + script + "key alt+x\n");
         return e2e::RunOrlo(dir_, {"--headless", "--virtual-time", "--home", home_.string(),
                                    "--script", (dir_ / "script.orlo").string(),
                                    "C:\\CONTROLS.EXE"});
     }
     // The results the program wrote, without its "ready" lines.
-    std::string Results() const {
-        std::istringstream in(e2e::ReadText(home_ / "RESULTS.TXT"));
-        std::string all;
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (line != "ready") all += line + "\n";
-        }
-        return all;
-    }
+    std::string Results() const { return e2e::RecordedResults(home_ / "RESULTS.TXT"); }
 
     fs::path dir_, home_;
 };

@@ -4,11 +4,8 @@
 //      boxes, radio buttons, OK and Cancel; the name line has the focus at first
 //   l  English / Dutch
 //   Alt+X ends the program.
-#include <cstdio>
-
-#include "platform/pc.h"
 #include "system/config.h"
-#include "system/files.h"
+#include "tests/e2e/test_program.h"
 #include "texts/text_catalog.h"
 #include "toolkit/controls/idle_routine.h"
 #include "toolkit/controls/input_line.h"
@@ -23,16 +20,7 @@ using namespace orlo;
 
 namespace {
 
-PString results;
-
-void Record(const PString& line) {
-    results += line;
-    results += "\r\n";
-    File f;
-    OpenFile(f, "C:\\RESULTS.TXT", true);
-    WriteBlock(f, results.data(), uint16_t(results.size()));
-    CloseFile(f, false);
-}
+using test_program::Record;
 
 // What the dialog edits; kept from one run of it to the next.
 PString name("Orlo");
@@ -77,10 +65,7 @@ void RunControlsDialog() {
     d->Insert(name_line);
     d->Current = name_line;
     d->Run(true);
-    char counts[64];
-    std::snprintf(counts, sizeof counts, "dialog %u checks %u size %u", d->EndEvent.Command,
-                  checks, size);
-    Record(counts);
+    test_program::Recordf("dialog %u checks %u size %u", d->EndEvent.Command, checks, size);
     Record("name " + name);
     Record("password " + password);
     Record("date " + date);
@@ -88,46 +73,14 @@ void RunControlsDialog() {
     delete d;
 }
 
-class Desktop : public View {
-public:
-    Desktop() : View(Rect{}) {
-        InitScreenView(*this);
-        Options = OptPostProcess;
-    }
-    void Draw() override { DrawDesktopBackground(*this); }
-    void HandleEvent(Event& event) override {
-        View::HandleEvent(event);
-        if (event.What != evKeyDown) return;
-        if (event.KeyCode == kbAltX) {
-            PostCommand(cmQuit, event, true);
-            return;
-        }
-        const uint8_t key = uint8_t(event.KeyCode);
-        ConsumeEvent(event);
-        if (key == 'c') {
-            RunControlsDialog();
-        } else if (key == 'l') {
-            Config.Settings.Language = CurrentLanguage = Config.Settings.Language == 0 ? 1 : 0;
-            Record(Config.Settings.Language == 0 ? "language 0" : "language 1");
-        }
-        Record("ready");
-    }
-};
+void OnKey(uint8_t key) {
+    if (key == 'c') RunControlsDialog();
+    if (key == 'l') test_program::ToggleLanguage();
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::Attach(argc, argv);
-    ConfigRecord identity = DefaultConfigRecord();
-    SetRecordString(identity.CompanionBase, sizeof identity.CompanionBase - 1, "C:\\ORLO\\ORLO.EXE");
-    IntroductionWait = 1;
     InstalledIdleRoutine = IdleRoutine;  // the caret blinks
-    Application application;
-    if (!application.Init(identity, argc, argv)) return 0;
-    application.Insert(new Desktop);
-    ShowPointer();
-    Record("ready");
-    application.Run(false);
-    application.Done();
-    return 0;
+    return test_program::RunTestProgram(argc, argv, OnKey);
 }

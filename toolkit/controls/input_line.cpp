@@ -16,16 +16,6 @@ namespace {
 constexpr uint8_t kCtrlY = 0x19;  // empties the line
 constexpr uint8_t kSunkenField = 7;
 
-// The keys whose character byte Shift turns into a keypad digit.
-bool IsKeypadScan(uint8_t scan) {
-    switch (scan) {
-        case 0x47: case 0x48: case 0x49: case 0x4B: case 0x4D: case 0x4F: case 0x50: case 0x51:
-            return true;
-        default:
-            return false;
-    }
-}
-
 }  // namespace
 
 InputLine::InputLine(const Rect& bounds, const PString& label, PString* data,
