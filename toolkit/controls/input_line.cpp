@@ -236,12 +236,14 @@ void InputLine::Highlight(bool on) {
     HidePointer();
     // The caret's inverted pixels would be recoloured with the text.
     HideCaret();
-    if (on && !highlighted_ && !SelectionEmpty()) {
-        const uint8_t first = std::min(SelStart, SelEnd);
-        const uint8_t last = std::max(SelStart, SelEnd);
+    const uint8_t first = std::min(SelStart, SelEnd);
+    const uint8_t last = std::max(SelStart, SelEnd);
+    // A selection of style codes alone has no pixels.
+    const uint16_t width = ShownWidth(first, last);
+    if (on && !highlighted_ && width > 0) {
         SelectionArea = Bounds;
         SelectionArea.A.X = int16_t(Bounds.A.X + ShownWidth(0, first));
-        SelectionArea.B.X = int16_t(SelectionArea.A.X + ShownWidth(first, last) - 1);
+        SelectionArea.B.X = int16_t(SelectionArea.A.X + width - 1);
         // Background to selected background first, so the text's new colour is not caught.
         const uint8_t pairs[] = {Palette[1], Palette[3], Palette[0], Palette[2]};
         RecolourRect(SelectionArea, pairs);
