@@ -6,6 +6,8 @@
 #include "shell/startup.h"
 #include "system/config.h"
 #include "system/heap.h"
+#include "toolkit/controls/clock_view.h"
+#include "toolkit/controls/idle_routine.h"
 #include "toolkit/core/application.h"
 #include "toolkit/core/input.h"
 #include "toolkit/core/view.h"
@@ -52,9 +54,17 @@ int main(int argc, char** argv) {
     // is "T" then).
     if (orlo::StartParameterText()[3] != 'T') orlo::IntroductionWait = 1;
 
+    orlo::InstalledIdleRoutine = orlo::IdleRoutine;
     orlo::Application application;
     if (!application.Init(orlo::DefaultConfigRecord(), argc, argv)) return 0;
     application.Insert(new Background);
+    // The date and time at the bottom of the desktop, in the small font until the desktop's
+    // own clock font is read.
+    static constexpr uint8_t kClockColours[] = {15, 7};
+    auto* clock = new orlo::ClockView(orlo::Rect{{190, 460}, {505, 473}}, orlo::ToolkitFont(2),
+                                      kClockColours, false);
+    application.Insert(clock);
+    application.Clock = clock;
     orlo::ShowPointer();
     ForceCrashWhenAsked();
     application.Run(false);

@@ -67,4 +67,27 @@ inline uint32_t PngPixel(const std::string& path, int x, int y) {
     return uint32_t(p[0]) << 16 | p[1] << 8 | p[2];
 }
 
+// Every pixel of a PNG file as RGB, row by row; empty when it cannot be read.
+struct PngPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> rgb;
+    uint32_t At(int x, int y) const { return rgb[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+inline PngPicture ReadPng(const std::string& path) {
+    PngPicture picture;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> data(PNG_IMAGE_SIZE(image));
+    png_image_finish_read(&image, nullptr, data.data(), 0, nullptr);
+    picture.width = int(image.width);
+    picture.height = int(image.height);
+    for (size_t i = 0; i + 2 < data.size(); i += 3)
+        picture.rgb.push_back(uint32_t(data[i]) << 16 | data[i + 1] << 8 | data[i + 2]);
+    return picture;
+}
+
 }  // namespace e2e
