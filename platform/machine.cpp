@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -70,6 +71,7 @@ struct Local {
     bool hold_input = false;  // input after a delivered key waits for the next input poll
     std::vector<Handler> handlers;
     uint32_t low_used = 0;
+    std::function<void()> halt_hook;  // test machine: what happens while the program halts
 };
 
 Local local;
@@ -265,6 +267,10 @@ TestMachine::TestMachine(const MachineOptions& options) {
     ResetLocal(machine_, true);
 }
 
+void TestMachine::OnHalt(std::function<void()> hook) {
+    if (local.m == machine_) local.halt_hook = std::move(hook);
+}
+
 TestMachine::~TestMachine() {
     if (local.m == machine_) local = Local{};
     munmap(machine_, sizeof(Machine));
@@ -432,7 +438,10 @@ void ClaimKeyboard() {
 
 }  // namespace detail
 
-void Halt() { WaitForInterrupt(); }
+void Halt() {
+    if (local.test && local.halt_hook) local.halt_hook();
+    WaitForInterrupt();
+}
 
 void Sleep(uint32_t ms) {
     Machine& m = *local.m;
