@@ -63,11 +63,11 @@ protected:
         return list;
     }
 
-    // A text list at (100, 100) of 7 rows in the standard font, its scroll bar beside it,
-    // shown and focused.
-    ListView* ShowList(LineList* list, uint16_t rows = 7) {
-        auto* view = new ListView(Rect{{100, 100}, {300, 0}}, cmChanged, 0, -16, rows, list,
-                                  "~N~ames", ToolkitFont(0), false);
+    // A list at (100, 100) of 7 rows in the standard font (of text items, or of the
+    // bitmaps of its lines), its scroll bar beside it, shown and focused.
+    ListView* ShowList(LineList* list, bool images = false) {
+        auto* view = new ListView(Rect{{100, 100}, {300, 0}}, cmChanged, 0, -16, 7, list,
+                                  "~N~ames", ToolkitFont(0), images);
         view->SetListOptions(cmChosen, true, false, true);
         host->Insert(view->ScrollBar);
         host->Insert(view);

@@ -207,12 +207,7 @@ TEST_F(ListTest, RebuiltOnAMarkedListShowsTheSameRows) {
     host->Hide();
     delete v->ScrollBar;
     delete v;
-    auto* again = new ListView(Rect{{100, 100}, {300, 0}}, cmChanged, 0, -16, 7, list, "~N~ames",
-                               ToolkitFont(0), false);
-    host->Insert(again->ScrollBar);
-    host->Insert(again);
-    host->Show();
-    again->TakeState(StateFocused);
+    ListView* again = ShowList(list);  // which owns the list now
     EXPECT_EQ(again->Top->Number, 6);
     EXPECT_EQ(again->Current->Number, 12);
     EXPECT_FALSE(again->Top->Flags & ListTopFlag);  // taken back, so the mark is gone
@@ -299,12 +294,7 @@ TEST_F(ListTest, ImageItemsAreRecolouredForTheCurrentRow) {
     const Rect line{{0, 0}, {150, int16_t(FontHeight(ToolkitFont(0)) + 1)}};
     LineList* rendered = names->CloneRenderedLines(line, ToolkitFont(0));
     delete names;
-    auto* v = new ListView(Rect{{100, 100}, {300, 0}}, cmChanged, 0, -16, 7, rendered, "",
-                           ToolkitFont(0), true);
-    host->Insert(v->ScrollBar);
-    host->Insert(v);
-    host->Show();
-    v->TakeState(StateFocused);
+    ListView* v = ShowList(rendered, true);
     // No black left in the focused row: white text on 4; the other rows black on white.
     auto count = [&](int row, uint8_t colour) {
         int n = 0;
