@@ -64,10 +64,10 @@ ListView::ListView(const Rect& bounds, uint16_t command, int16_t label_x, int16_
 }
 
 ListView::~ListView() {
+    // The scroll bar lives as long as its list, wherever it was inserted.
     if (ScrollBar != nullptr) {
         ScrollBar->List = nullptr;
-        // Never inserted: nobody else would destroy it.
-        if (ScrollBar->Owner == nullptr) delete ScrollBar;
+        delete ScrollBar;
     }
     if (OwnsList) delete List;
     DisposeString(Label);

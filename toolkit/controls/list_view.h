@@ -44,6 +44,7 @@ public:
     ListView(const Rect& bounds, uint16_t command, int16_t label_x, int16_t label_y,
              uint16_t visible_rows, LineList* list, const PString& label, orlo::Font font,
              bool image_items);
+    // Destroys the scroll bar too (taking it out of its group) and, with OwnsList, the list.
     ~ListView() override;
 
     void HandleEvent(Event& event) override;

@@ -145,7 +145,7 @@ public:
 class ScrollBar : public Group {
 public:
     // 18 pixels wide from bounds.A.X, as tall as bounds; the list is not owned. The owner of
-    // the list inserts the scroll bar next to it.
+    // the list inserts the scroll bar next to it; the list destroys it.
     ScrollBar(const Rect& bounds, ListView* list);
     // Tells a list that still lives that its scroll bar is gone.
     ~ScrollBar() override;

@@ -205,8 +205,8 @@ TEST_F(ListTest, RebuiltOnAMarkedListShowsTheSameRows) {
     const std::vector<uint8_t> before = Pixels(v->Bounds);
     v->SaveListPosition(true);
     host->Hide();
-    delete v->ScrollBar;
-    delete v;
+    delete v;  // and its scroll bar
+    ASSERT_EQ(host->Oldest, nullptr);
     ListView* again = ShowList(list);  // which owns the list now
     EXPECT_EQ(again->Top->Number, 6);
     EXPECT_EQ(again->Current->Number, 12);
@@ -350,6 +350,21 @@ TEST_F(ListTest, TextViewListScrollsItsLinesThroughTheThumb) {
     host.reset();
     delete Catalogue;
     Catalogue = nullptr;
+}
+
+TEST_F(ListTest, TheScrollBarGoesWithItsListInEitherOrder) {
+    for (bool list_first : {true, false}) {
+        auto group = std::make_unique<Group>(Rect{{0, 0}, {639, 479}});
+        auto* v = new ListView(Rect{{100, 100}, {300, 0}}, cmChanged, 0, -16, 7, Names(), "",
+                               ToolkitFont(0), false);
+        ScrollBar* bar = v->ScrollBar;
+        group->Insert(list_first ? static_cast<View*>(v) : bar);
+        group->Insert(list_first ? static_cast<View*>(bar) : v);
+        group.reset();  // oldest first; the heap check at the end finds what is left
+    }
+    // A list that was never inserted takes its scroll bar with it.
+    delete new ListView(Rect{{100, 100}, {300, 0}}, cmChanged, 0, -16, 7, Names(), "",
+                        ToolkitFont(0), false);
 }
 
 }  // namespace
