@@ -71,7 +71,7 @@ void Thumb::Draw() {
     HidePointer();
     FillRect(inner, c[2], SolidPattern);
     DrawButtonFrame(inner, c, 0, false);
-    if (ShowValue) {
+    if (ShowValue && !ToolkitFont(kValueFont).IsNull()) {
         char digits[8];
         std::snprintf(digits, sizeof digits, "%d", int(*Value));
         Rect r = inner;
