@@ -1,6 +1,6 @@
 // End to end: a dialog of the toolkit's controls (input lines, check boxes, radio buttons,
-// OK and Cancel) in a DOS program under `orlo`, driven by keys and the mouse in English and
-// Dutch. The program writes what the dialog ended with to C:\RESULTS.TXT.
+// a list, a slider, OK and Cancel) in a DOS program under `orlo`, driven by keys and the
+// mouse in English and Dutch. The program writes what the dialog ended with to C:\RESULTS.TXT.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -40,52 +40,60 @@ protected:
     fs::path dir_, home_;
 };
 
-// The 420 x 300 dialog lies at (110, 90). Edit areas: the name (135, 149)-(360, 165), the
-// password 50 rows lower, the date (135, 249)-(230, 265), the path (135, 299)-(360, 315).
-// "Large" is the third radio button, at (425, 297).
+// The 580 x 310 dialog lies at (30, 85). Edit areas: the name (55, 144)-(280, 160), the
+// password 50 rows lower, the date (55, 244)-(150, 260), the path (55, 294)-(280, 310).
+// "Large" is the third radio button, at (340, 292); the list's fourth row at (475, 198); the
+// slider's right arrow at (571, 357).
 TEST_F(ControlsEndToEnd, TheDialogsValuesAfterKeysAndTheMouse) {
     e2e::OrloRun run = Run(
         "key c\n"
-        "expect-pixel 136 149 4\n"  // the name selected at first
-        "expect-pixel 136 199 15\n"
+        "expect-pixel 56 144 4\n"  // the name selected at first
+        "expect-pixel 56 194 15\n"
         "screenshot english.png\n"
         "key end\n"
-        "expect-pixel 136 149 15\n"
+        "expect-pixel 56 144 15\n"
         "key space\ntype 94\n"
         "key tab\n"
-        "type secret\n"             // shown as six masks, stored in capitals
+        "type secret\n"            // shown as six masks, stored in capitals
         "key tab\n"
-        "expect-pixel 136 249 4\n"
-        "type 1a2\n"                // "a" is no date character
+        "expect-pixel 56 244 4\n"
+        "type 1a2\n"               // "a" is no date character
         "key shift+left\n"
         "type 3\n"
-        "click 300 305\n"           // behind the end of the path
-        "expect-pixel 136 249 15\n"
+        "click 220 300\n"          // behind the end of the path
+        "expect-pixel 56 244 15\n"
         "type \\BIN\n"
-        "key alt+b\n"               // Bold off
-        "click 425 297\n"           // Large
-        "dblclick 200 155\n"        // the whole name selected again
-        "expect-pixel 136 149 4\n"
+        "key alt+b\n"              // Bold off
+        "click 340 292\n"          // Large
+        "click 475 198\n"          // Cyan, then one further down
+        "key down\n"
+        "key alt+v\n"              // the slider: one step with the key, one with the arrow
+        "key right\n"
+        "click 571 357\n"
+        "dblclick 120 150\n"       // the whole name selected again
+        "expect-pixel 56 144 4\n"
         "screenshot edited.png\n"
         "key home\nkey del\n"
-        "key enter\n"               // no command in the line: the default button
+        "key enter\n"              // no command in the line: the default button
         "key l\n"
         "key c\n"
         "screenshot dutch.png\n"
         "key ctrl+y\n"
-        "key alt+w\n"               // Wachtwoord: the password line, all selected
-        "expect-pixel 136 199 4\n"
+        "key alt+w\n"              // Wachtwoord: the password line, all selected
+        "expect-pixel 56 194 4\n"
         "type x\n"
         "key esc\n");
     EXPECT_EQ(run.exit_code, 0) << run.errors;
     EXPECT_EQ(Results(),
               "dialog 10 checks 0 size 4\n"
+              "colour 5 volume 9\n"
               "name rlo 94\n"
               "password SECRET\n"
               "date 13\n"
               "path C:\\DOS\\BIN\n"
               "language 1\n"
               "dialog 11 checks 0 size 4\n"
+              "colour 1 volume 9\n"
               "name \n"
               "password X\n"
               "date 13\n"

@@ -1,7 +1,8 @@
 // A DOS program of the tests: an application whose desktop opens a dialog of the toolkit's
 // controls and writes what the dialog ended with to C:\RESULTS.TXT, a line each.
 //   c  the controls dialog: input lines for a name, a password, a date and a path, check
-//      boxes, radio buttons, OK and Cancel; the name line has the focus at first
+//      boxes, radio buttons, a list with its scroll bar, a slider, OK and Cancel; the name
+//      line has the focus at first
 //   l  English / Dutch
 //   Alt+X ends the program.
 #include "system/config.h"
@@ -9,6 +10,8 @@
 #include "texts/text_catalog.h"
 #include "toolkit/controls/idle_routine.h"
 #include "toolkit/controls/input_line.h"
+#include "toolkit/controls/list_view.h"
+#include "toolkit/controls/scroll_bar.h"
 #include "toolkit/core/application.h"
 #include "toolkit/core/button.h"
 #include "toolkit/core/cluster.h"
@@ -29,6 +32,12 @@ PString date("09/03/94");
 PString path("C:\\DOS");
 uint16_t checks = 1;
 uint16_t size = 2;
+int16_t volume = 7;
+
+constexpr const char* kColours[] = {"Black", "Blue", "Green", "Cyan", "Red",
+                                    "Magenta", "Brown", "Grey", "Yellow", "White"};
+constexpr const char* kKleuren[] = {"Zwart", "Blauw", "Groen", "Cyaan", "Rood",
+                                    "Magenta", "Bruin", "Grijs", "Geel", "Wit"};
 
 InputLine* Line(int16_t y, int16_t right, const char* label, PString* data,
                 const CharSet& allowed, uint8_t max_len, bool masked) {
@@ -39,10 +48,17 @@ InputLine* Line(int16_t y, int16_t right, const char* label, PString* data,
 
 void RunControlsDialog() {
     const bool dutch = Config.Settings.Language == LanguageDutch;
-    auto* d = new Dialog(Rect{{-1, -1}, {420, 300}}, DialogColours,
+    auto* d = new Dialog(Rect{{-1, -1}, {580, 310}}, DialogColours,
                          dutch ? "Bedieningselementen" : "Controls", 0);
-    d->Insert(StandardButton(20, 250, OptDefault, cmOK));
-    d->Insert(StandardButton(115, 250, 0, cmCancel));
+    d->Insert(StandardButton(20, 255, OptDefault, cmOK));
+    d->Insert(StandardButton(115, 255, 0, cmCancel));
+    d->Insert(StandardSlider(Rect{{370, 265}, {551, 0}}, dutch ? "~S~terkte" : "~V~olume", &volume));
+    auto* colours = new LineList;
+    for (const char* c : dutch ? kKleuren : kColours) colours->AddLine(c);
+    auto* list = new ListView(Rect{{420, 55}, {540, 0}}, 0, 0, -18, 7, colours,
+                              dutch ? "K~l~eur" : "Colou~r~", ToolkitFont(0), false);
+    d->Insert(list->ScrollBar);
+    d->Insert(list);
     auto* sizes = new Cluster(Rect{{270, 150}, {400, 0}}, &size, ColourString{2, 0, 15, 1},
                               dutch ? "~G~rootte" : "~S~ize");
     for (const char* c : {dutch ? "~K~lein" : "S~m~all", dutch ? "~M~iddel" : "M~e~dium",
@@ -66,6 +82,7 @@ void RunControlsDialog() {
     d->Current = name_line;
     d->Run(true);
     test_program::Recordf("dialog %u checks %u size %u", d->EndEvent.Command, checks, size);
+    test_program::Recordf("colour %u volume %u", list->Current->Number, unsigned(volume));
     Record("name " + name);
     Record("password " + password);
     Record("date " + date);
