@@ -40,47 +40,48 @@ protected:
     fs::path dir_, home_;
 };
 
-// The 580 x 310 dialog lies at (30, 85). Edit areas: the name (55, 144)-(280, 160), the
-// password 50 rows lower, the date (55, 244)-(150, 260), the path (55, 294)-(280, 310).
-// "Large" is the third radio button, at (340, 292); the list's fourth row at (475, 198); the
-// slider's right arrow at (571, 357).
+// The 450 x 270 dialog lies at (95, 105). Edit areas: the name (115, 159)-(280, 175), the
+// password 45 rows lower, the date (115, 249)-(195, 265), the path (115, 294)-(280, 310).
+// "Large" is the third radio button, at (330, 297); the list's fourth row at (445, 213); the
+// slider's right arrow at (500, 352).
 TEST_F(ControlsEndToEnd, TheDialogsValuesAfterKeysAndTheMouse) {
     e2e::OrloRun run = Run(
         "key c\n"
-        "expect-pixel 56 144 4\n"  // the name selected at first
-        "expect-pixel 56 194 15\n"
+        "expect-pixel 116 159 4\n"  // the name selected at first
+        "expect-pixel 116 204 15\n"
         "screenshot english.png\n"
         "key end\n"
-        "expect-pixel 56 144 15\n"
+        "expect-pixel 116 159 15\n"
         "key space\ntype 94\n"
         "key tab\n"
         "type secret\n"            // shown as six masks, stored in capitals
         "key tab\n"
-        "expect-pixel 56 244 4\n"
+        "expect-pixel 116 249 4\n"
         "type 1a2\n"               // "a" is no date character
         "key shift+left\n"
         "type 3\n"
-        "click 220 300\n"          // behind the end of the path
-        "expect-pixel 56 244 15\n"
+        "click 230 300\n"          // behind the end of the path
+        "expect-pixel 116 249 15\n"
         "type \\BIN\n"
         "key alt+b\n"              // Bold off
-        "click 340 292\n"          // Large
-        "click 475 198\n"          // Cyan, then one further down
+        "click 330 297\n"          // Large
+        "click 445 213\n"          // Cyan, then one further down
         "key down\n"
         "key alt+v\n"              // the slider: one step with the key, one with the arrow
         "key right\n"
-        "click 571 357\n"
-        "dblclick 120 150\n"       // the whole name selected again
-        "expect-pixel 56 144 4\n"
+        "click 500 352\n"
+        "dblclick 170 165\n"       // the whole name selected again
+        "expect-pixel 116 159 4\n"
         "screenshot edited.png\n"
         "key home\nkey del\n"
         "key enter\n"              // no command in the line: the default button
+        "expect-pixel 116 159 3\n"  // the desktop beneath is back
         "key l\n"
         "key c\n"
         "screenshot dutch.png\n"
         "key ctrl+y\n"
         "key alt+w\n"              // Wachtwoord: the password line, all selected
-        "expect-pixel 56 194 4\n"
+        "expect-pixel 116 204 4\n"
         "type x\n"
         "key esc\n");
     EXPECT_EQ(run.exit_code, 0) << run.errors;

@@ -41,43 +41,44 @@ constexpr const char* kKleuren[] = {"Zwart", "Blauw", "Groen", "Cyaan", "Rood",
 
 InputLine* Line(int16_t y, int16_t right, const char* label, PString* data,
                 const CharSet& allowed, uint8_t max_len, bool masked) {
-    return new InputLine(Rect{{20, y}, {right, int16_t(y + 20)}}, label, data, allowed, max_len,
+    return new InputLine(Rect{{15, y}, {right, int16_t(y + 20)}}, label, data, allowed, max_len,
                          InputLineLabelOffset.X, InputLineLabelOffset.Y, ToolkitFont(2),
                          InputLineColours, masked);
 }
 
 void RunControlsDialog() {
     const bool dutch = Config.Settings.Language == LanguageDutch;
-    auto* d = new Dialog(Rect{{-1, -1}, {580, 310}}, DialogColours,
+    // Small enough for the screen beneath it to be saved (a 64 KB block) and put back.
+    auto* d = new Dialog(Rect{{-1, -1}, {450, 270}}, DialogColours,
                          dutch ? "Bedieningselementen" : "Controls", 0);
-    d->Insert(StandardButton(20, 255, OptDefault, cmOK));
-    d->Insert(StandardButton(115, 255, 0, cmCancel));
-    d->Insert(StandardSlider(Rect{{370, 265}, {551, 0}}, dutch ? "~S~terkte" : "~V~olume", &volume));
+    d->Insert(StandardButton(15, 222, OptDefault, cmOK));
+    d->Insert(StandardButton(110, 222, 0, cmCancel));
+    d->Insert(StandardSlider(Rect{{235, 240}, {416, 0}}, dutch ? "~S~terkte" : "~V~olume", &volume));
     auto* colours = new LineList;
     for (const char* c : dutch ? kKleuren : kColours) colours->AddLine(c);
-    auto* list = new ListView(Rect{{420, 55}, {540, 0}}, 0, 0, -18, 7, colours,
+    auto* list = new ListView(Rect{{325, 50}, {410, 0}}, 0, 0, -18, 7, colours,
                               dutch ? "K~l~eur" : "Colou~r~", ToolkitFont(0), false);
     d->Insert(list->ScrollBar);
     d->Insert(list);
-    auto* sizes = new Cluster(Rect{{270, 150}, {400, 0}}, &size, ColourString{2, 0, 15, 1},
+    auto* sizes = new Cluster(Rect{{200, 135}, {310, 0}}, &size, ColourString{2, 0, 15, 1},
                               dutch ? "~G~rootte" : "~S~ize");
     for (const char* c : {dutch ? "~K~lein" : "S~m~all", dutch ? "~M~iddel" : "M~e~dium",
                           dutch ? "G~r~oot" : "~L~arge"})
         sizes->AppendItem(new RadioButton(c));
     sizes->Finish();
     d->Insert(sizes);
-    auto* options = new Cluster(Rect{{270, 60}, {400, 0}}, &checks, ColourString{2, 0, 15, 1},
+    auto* options = new Cluster(Rect{{200, 55}, {310, 0}}, &checks, ColourString{2, 0, 15, 1},
                                 dutch ? "~O~pties" : "~O~ptions");
     for (const char* c : {dutch ? "~V~et" : "~B~old", dutch ? "S~c~huin" : "~I~talic"})
         options->AppendItem(new CheckBox(c));
     options->Finish();
     d->Insert(options);
     // Inserted in the reverse of the Tab order: name, password, date, path.
-    d->Insert(Line(205, 250, dutch ? "~B~estand" : "~F~ile", &path, PathChars, 79, false));
-    d->Insert(Line(155, 120, dutch ? "~D~atum" : "~D~ate", &date, DigitChars.With('/'), 8, false));
-    d->Insert(Line(105, 250, dutch ? "~W~achtwoord" : "~P~assword", &password, TextChars, 10,
+    d->Insert(Line(185, 185, dutch ? "~B~estand" : "~F~ile", &path, PathChars, 79, false));
+    d->Insert(Line(140, 100, dutch ? "~D~atum" : "~D~ate", &date, DigitChars.With('/'), 8, false));
+    d->Insert(Line(95, 185, dutch ? "~W~achtwoord" : "~P~assword", &password, TextChars, 10,
                    true));
-    InputLine* name_line = Line(55, 250, dutch ? "~N~aam" : "~N~ame", &name, TextChars, 30, false);
+    InputLine* name_line = Line(50, 185, dutch ? "~N~aam" : "~N~ame", &name, TextChars, 30, false);
     d->Insert(name_line);
     d->Current = name_line;
     d->Run(true);
