@@ -92,6 +92,30 @@ protected:
     Font font;
 };
 
+// ---- the character sets ----
+
+TEST(CharSets, HoldWhatTheirFieldsMayType) {
+    struct Case {
+        const char* name;
+        const CharSet& set;
+        const char* in;
+        const char* out;
+    };
+    const CharSet dates = DigitChars.With('/');
+    const Case cases[] = {
+        {"text", TextChars, " ~\x7F\x9C\x9E\xFF", "\x1F\x9D\r"},
+        {"digits", DigitChars, "0123456789", "/:a "},
+        {"dates", dates, "0/9", ":-."},
+        {"paths", PathChars, "!#)-.09:@AZ\\^az{}~\x80", " \"*+,/;<=>?[]|\x81"},
+        {"masks", MaskChars, "!#*-.09;?@Z^{}\x80", " \":\\+,/<=>[]|\x81"},
+    };
+    for (const Case& c : cases) {
+        for (const char* p = c.in; *p; ++p) EXPECT_TRUE(c.set.Contains(uint8_t(*p))) << c.name << " " << *p;
+        for (const char* p = c.out; *p; ++p) EXPECT_FALSE(c.set.Contains(uint8_t(*p))) << c.name << " " << *p;
+    }
+    EXPECT_FALSE(TextChars.Contains(0));
+}
+
 // ---- construction and drawing ----
 
 TEST_F(InputLineTest, TheEditAreaFrameAndLabel) {
