@@ -513,3 +513,21 @@ TEST_F(DesktopDataTest, ACrashAtAnyPointOfASaveLosesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesktopFixture, TheShippedIconLibraryHoldsEveryIconTheDesktopNeeds) {
+    std::ifstream in(SHIPPED_ICON_LIBRARY, std::ios::binary);
+    Put("ORLO.LIB", std::string(std::istreambuf_iterator<char>(in), {}));
+    orlo::LineList* icons = orlo::ReadIconLibrary();
+    ASSERT_NE(icons, nullptr);
+    EXPECT_GE(icons->Count, 48);
+    EXPECT_LT(icons->Count, 254);
+    for (const orlo::LineNode* n = icons->First; n != nullptr; n = n->Next)
+        EXPECT_TRUE(orlo::IsIconImage(n->Bitmap)) << n->Number - 1;
+    delete icons;
+    orlo::LoadDesktop();  // the defaults, with their icons from the library
+    EXPECT_EQ(TakeCommands(), std::vector<uint16_t>{orlo::cmDataFileError});
+}
+
+}  // namespace
