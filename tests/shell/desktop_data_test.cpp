@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "shell/desktop_data.h"
+#include "tests/shell/describe_desktop.h"
 #include "tests/shell/desktop_files.h"
 #include "tests/shell/desktop_fixture.h"
 
@@ -11,28 +12,6 @@ namespace {
 
 using namespace orlo;
 namespace df = desktop_files;
-
-// The loaded desktop as text: what a user would see of it, and every stored field.
-std::string Describe() {
-    std::string out;
-    auto item = [&](const LineNode* n) {
-        const auto* p = static_cast<const ProgramItem*>(n);
-        out += std::to_string(p->Number) + " " + p->GetText().str() + " f" +
-               std::to_string(p->Flags) + " t" + std::to_string(p->Tag) + " i" +
-               std::to_string(p->Icon) + " [" + p->FileName().str() + "|" +
-               p->WorkDirectory().str() + "|" + p->Parameters().str() + "|" +
-               p->Password().str() + "]\n";
-    };
-    for (const LineNode* n = Circle->First; n != nullptr; n = n->Next) item(n);
-    for (const LineNode* n = Groups->First; n != nullptr; n = n->Next) {
-        out += "group ";
-        item(n);
-        for (const LineNode* p = static_cast<const GroupItem*>(n)->Programs->First; p; p = p->Next)
-            item(p);
-    }
-    out += "open " + std::to_string(OpenGroup ? OpenGroup->Number : 0);
-    return out;
-}
 
 df::Desktop TwoGroups() {
     df::Desktop d;
@@ -198,10 +177,10 @@ TEST_F(DesktopDataTest, FirstStartHasTheDefaultsAndF9WritesThem) {
     EXPECT_EQ(Groups->Count, 0);
     EXPECT_EQ(Groups->Kind, kindGroups);
     EXPECT_EQ(OpenGroup, nullptr);
-    EXPECT_EQ(Describe(),
+    EXPECT_EQ(DescribeDesktop().substr(0, DescribeDesktop().find("keys")),
               "1 MS Windows f0 t0 i0 [|||]\n2 File Manager f0 t0 i3 [|||]\n"
               "3 Word Processor f0 t0 i28 [|||]\n4 Paint Program f0 t0 i45 [|||]\n"
-              "5 Spreadsheet f0 t0 i38 [|||]\n6 DOS Prompt f0 t0 i2 [|||]\nopen 0");
+              "5 Spreadsheet f0 t0 i38 [|||]\n6 DOS Prompt f0 t0 i2 [|||]\n");
     // Each slot shows its icon from the library: icon i is colour i mod 16.
     for (LineNode* n = Circle->First; n != nullptr; n = n->Next) {
         const auto* slot = static_cast<ProgramItem*>(n);
@@ -477,7 +456,7 @@ TEST_F(DesktopDataTest, ACrashAtAnyPointOfASaveLosesNothing) {
     const std::string saved_backup = df::DesktopFile(older);
     Put("ORLO.DAT", saved_data);
     LoadDesktop();
-    const std::string before = Describe();
+    const std::string before = DescribeDesktop();
     int calls_of_a_save = 0;
 
     for (bool cut : {false, true}) {
@@ -489,7 +468,7 @@ TEST_F(DesktopDataTest, ACrashAtAnyPointOfASaveLosesNothing) {
             LoadDesktop();
             RenameItem(*static_cast<ProgramItem*>(Groups->First), PString("Alpha 2"), GroupsListArea);
             MarkModified();
-            const std::string after = Describe();
+            const std::string after = DescribeDesktop();
 
             platform::SetCrashPoint(call, cut);
             SaveDesktop();
@@ -497,7 +476,7 @@ TEST_F(DesktopDataTest, ACrashAtAnyPointOfASaveLosesNothing) {
             platform::EndCrash();
 
             LoadDesktop();
-            const std::string found = Describe();
+            const std::string found = DescribeDesktop();
             EXPECT_TRUE(found == before || found == after) << found;
             if (finished) {
                 calls_of_a_save = call - 1;
