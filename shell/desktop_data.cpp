@@ -170,6 +170,44 @@ void ReplaceDataFile(const PString& fresh, const PString& data) {
     if (FileError == 0) loaded_from_backup = false;
 }
 
+// The fields every record starts with: option word, tag, icon and name. The item is made
+// from them, or nullptr after an error (a full heap is error 8).
+template <class Item>
+Item* LoadItemHead(File& f) {
+    uint16_t flags = 0, tag = 0, icon = 0;
+    ReadWord(f, flags);
+    ReadWord(f, tag);
+    ReadWord(f, icon);
+    PString name;
+    ReadString(f, name, true);
+    if (FileError != 0) return nullptr;
+    Item* item = new Item(name);
+    if (item == nullptr || !item->Complete()) {
+        delete item;
+        FileError = kErrorNotEnoughMemory;
+        return nullptr;
+    }
+    item->Flags = flags;
+    item->Tag = tag;
+    item->Icon = icon;
+    return item;
+}
+
+void StoreItemHead(File& f, const ProgramItem& item) {
+    WriteWord(f, item.Flags);
+    WriteWord(f, item.Tag);
+    WriteWord(f, item.Icon);
+    WriteString(f, item.GetText(), true);
+}
+
+// The item, or nullptr (and the item deleted) after an error.
+template <class Item>
+Item* Whole(Item* item) {
+    if (FileError == 0) return item;
+    delete item;
+    return nullptr;
+}
+
 }  // namespace
 
 // ---- items ----
@@ -196,10 +234,7 @@ bool ProgramItem::Complete() const {
 }
 
 void ProgramItem::StoreItem(File& f) const {
-    WriteWord(f, Flags);
-    WriteWord(f, Tag);
-    WriteWord(f, Icon);
-    WriteString(f, GetText(), true);
+    StoreItemHead(f, *this);
     WriteString(f, FileName(), true);
     WriteString(f, WorkDirectory(), true);
     WriteString(f, Parameters(), true);
@@ -214,11 +249,12 @@ GroupItem::~GroupItem() {
     delete Programs;
 }
 
+bool GroupItem::Complete() const {
+    return ProgramItem::Complete() && Programs != nullptr;
+}
+
 void GroupItem::StoreItem(File& f) const {
-    WriteWord(f, Flags);
-    WriteWord(f, Tag);
-    WriteWord(f, Icon);
-    WriteString(f, GetText(), true);
+    StoreItemHead(f, *this);
     WriteString(f, Password(), true);
     if (Programs != nullptr) {
         StoreItemList(f, *Programs);
@@ -261,7 +297,7 @@ ProgramItem* NewProgramItem(const PString& name, ItemList* list) {
 GroupItem* NewGroupItem(const PString& name, bool take_key) {
     GroupItem* group = new GroupItem(name);
     if (group == nullptr) return nullptr;
-    if (!group->Complete() || group->Programs == nullptr) {
+    if (!group->Complete()) {
         delete group;
         return nullptr;
     }
@@ -283,60 +319,24 @@ ItemList* NewItemList(uint8_t kind) {
 }
 
 ProgramItem* LoadProgramItem(File& f) {
-    uint16_t flags = 0, tag = 0, icon = 0;
-    ReadWord(f, flags);
-    ReadWord(f, tag);
-    ReadWord(f, icon);
-    PString name;
-    ReadString(f, name, true);
-    if (FileError != 0) return nullptr;
-    ProgramItem* item = new ProgramItem(name);
-    if (item == nullptr || !item->Complete()) {
-        delete item;
-        FileError = kErrorNotEnoughMemory;
-        return nullptr;
-    }
-    item->Flags = flags;
-    item->Tag = tag;
-    item->Icon = icon;
+    ProgramItem* item = LoadItemHead<ProgramItem>(f);
+    if (item == nullptr) return nullptr;
     ReadHeapString(f, item->FileNameText);
     ReadHeapString(f, item->WorkDirectoryText);
     ReadHeapString(f, item->ParametersText);
     ReadHeapString(f, item->PasswordText);
-    if (FileError != 0) {
-        delete item;
-        return nullptr;
-    }
-    return item;
+    return Whole(item);
 }
 
 GroupItem* LoadGroupItem(File& f) {
-    uint16_t flags = 0, tag = 0, icon = 0;
-    ReadWord(f, flags);
-    ReadWord(f, tag);
-    ReadWord(f, icon);
-    PString name;
-    ReadString(f, name, true);
-    if (FileError != 0) return nullptr;
-    GroupItem* group = new GroupItem(name);
-    if (group == nullptr || !group->Complete() || group->Programs == nullptr) {
-        delete group;
-        FileError = kErrorNotEnoughMemory;
-        return nullptr;
-    }
-    group->Flags = flags;
-    group->Tag = tag;
-    group->Icon = icon;
+    GroupItem* group = LoadItemHead<GroupItem>(f);
+    if (group == nullptr) return nullptr;
     ReadHeapString(f, group->PasswordText);
     if (FileError == 0) {
         delete group->Programs;
         group->Programs = LoadItemList(f, kindPrograms, kMaxPrograms);
     }
-    if (FileError != 0) {
-        delete group;
-        return nullptr;
-    }
-    return group;
+    return Whole(group);
 }
 
 ItemList* LoadItemList(File& f, uint8_t kind, uint16_t limit) {

@@ -99,6 +99,8 @@ public:
     ~GroupItem() override;
     void StoreItem(File& f) const override;
 
+    // Also the programs list.
+    bool Complete() const;
     ItemList* Programs = nullptr;
 };
 
