@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "shell/desktop_data.h"
+#include "system/resource_file.h"
+#include "toolkit/core/application.h"
 #include "tests/shell/describe_desktop.h"
 #include "tests/shell/desktop_files.h"
 #include "tests/shell/desktop_fixture.h"
@@ -507,6 +509,37 @@ TEST_F(DesktopFixture, TheShippedIconLibraryHoldsEveryIconTheDesktopNeeds) {
     delete icons;
     orlo::LoadDesktop();  // the defaults, with their icons from the library
     EXPECT_EQ(TakeCommands(), std::vector<uint16_t>{orlo::cmDataFileError});
+}
+
+}  // namespace
+
+namespace {
+
+// Names are rendered in font 1 into bitmaps 149 pixels wide for the groups list and 165 for
+// the programs list, 18 rows high: a longer name is cut there.
+TEST_F(DesktopFixture, NamesAreRenderedToTheWidthOfTheirList) {
+    std::ifstream in(SHIPPED_RESOURCE_FILE, std::ios::binary);
+    Put("ORLO.OVL", std::string(std::istreambuf_iterator<char>(in), {}));
+    orlo::File f;
+    orlo::OpenResourceFile(orlo::Config, f);
+    for (int i = 0; i < 2; ++i) orlo::ReadResourceBlock(f, orlo::ToolkitResources[i]);
+    orlo::CloseFile(f, false);
+    ASSERT_EQ(orlo::FileError, 0);
+
+    struct Case {
+        orlo::Rect area;
+        uint16_t row_bytes;  // B = width div 8, one more for a part byte, one lead byte
+    } cases[] = {{orlo::GroupsListArea, 149 / 8 + 1 + 1}, {orlo::ProgramsListArea, 165 / 8 + 1 + 1}};
+    for (const Case& c : cases) {
+        orlo::ProgramItem* item = orlo::NewProgramItem(orlo::PString(std::string(80, 'W')), nullptr);
+        orlo::RenameItem(*item, orlo::PString(std::string(90, 'M')), c.area);
+        ASSERT_NE(item->Bitmap, nullptr);
+        EXPECT_EQ(item->GetText(), orlo::PString(std::string(90, 'M')));
+        EXPECT_EQ(item->Bitmap[0] | item->Bitmap[1] << 8, c.row_bytes);
+        EXPECT_EQ(item->Bitmap[2] | item->Bitmap[3] << 8, 18);
+        delete item;
+    }
+    for (int i = 0; i < 2; ++i) orlo::FreeSized(orlo::ToolkitResources[i]);
 }
 
 }  // namespace
