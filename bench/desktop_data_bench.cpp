@@ -22,12 +22,15 @@ namespace df = desktop_files;
 df::Desktop Fullest() {
     df::Desktop d;
     for (int g = 0; g < 16; ++g) {
-        df::Group group{.flags = 0x0300, .tag = uint16_t(g < 10 ? '0' + g : 0),
+        df::Group group{.flags = 0x0300,
+                        .tag = uint16_t(g < 10 ? '0' + g : 0),
                         .name = std::string(28, 'G') + char('A' + g / 10) + char('A' + g % 10),
                         .password = std::string(10, 'p')};
         group.keys = df::KeySet("");
         for (int p = 0; p < 26; ++p)
-            group.programs.push_back({.flags = 0x03F1, .tag = uint16_t('A' + p), .icon = 47,
+            group.programs.push_back({.flags = 0x03F1,
+                                      .tag = uint16_t('A' + p),
+                                      .icon = 47,
                                       .name = std::string(39, 'n') + char('Z' - p),
                                       .file = "C:\\" + std::string(73, 'F') + ".EXE",
                                       .directory = "C:\\" + std::string(76, 'D') + "\\",

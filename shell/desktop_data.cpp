@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "graphics/image.h"
 #include "graphics/text_bitmap.h"
 #include "shell/shell_images.h"
 #include "system/config.h"
@@ -18,7 +17,7 @@ namespace orlo {
 ItemList* Groups = nullptr;
 LineList* Circle = nullptr;
 GroupItem* OpenGroup = nullptr;
-DesktopHeader Header = {};
+DesktopHeader DesktopHead = {};
 DesktopViewHooks DesktopViews;
 
 namespace {
@@ -41,7 +40,6 @@ constexpr DefaultSlot kDefaultCircle[kCircleSlots] = {
 // ORLO.DAT was damaged or missing and ORLO.BAK was loaded instead: the next full save must
 // not make the damaged file the backup.
 bool loaded_from_backup = false;
-
 
 void ReadWord(File& f, uint16_t& value) {
     uint8_t b[2] = {};
@@ -81,9 +79,15 @@ DesktopHeader DefaultHeader() {
 }
 
 // The template bytes of the settings (offsets 90-92).
-uint8_t GroupSecurityTemplate() { return Config.Settings.NewProgram[0] & 0x03; }
-uint8_t ProgramSecurityTemplate() { return Config.Settings.NewProgram[1] & 0x03; }
-uint8_t RunOptionsTemplate() { return Config.Settings.NewProgram[2] & 0x0F; }
+uint8_t GroupSecurityTemplate() {
+    return Config.Settings.NewProgram[0] & 0x03;
+}
+uint8_t ProgramSecurityTemplate() {
+    return Config.Settings.NewProgram[1] & 0x03;
+}
+uint8_t RunOptionsTemplate() {
+    return Config.Settings.NewProgram[2] & 0x0F;
+}
 
 // What one file gave: nothing is taken over until all of it was read.
 struct LoadedDesktop {
@@ -137,12 +141,12 @@ LineList* DefaultCircle() {
 }
 
 void WriteHeader(File& f) {
-    Header.Focused = OpenGroup != nullptr && DesktopViews.GroupWindowFocused != nullptr &&
-                     DesktopViews.GroupWindowFocused();
-    Header.OpenGroup = OpenGroup != nullptr ? OpenGroup->Number : 0;
-    ComplementHeaderStrings(Header);
-    WriteBlock(f, &Header, sizeof Header);
-    ComplementHeaderStrings(Header);
+    DesktopHead.Focused = OpenGroup != nullptr && DesktopViews.GroupWindowFocused != nullptr &&
+                          DesktopViews.GroupWindowFocused();
+    DesktopHead.OpenGroup = OpenGroup != nullptr ? OpenGroup->Number : 0;
+    ComplementHeaderStrings(DesktopHead);
+    WriteBlock(f, &DesktopHead, sizeof DesktopHead);
+    ComplementHeaderStrings(DesktopHead);
 }
 
 // The new file takes the data file's place, and the data file becomes the backup; when it
@@ -422,7 +426,7 @@ void RenameItem(ProgramItem& item, const PString& name, const Rect& area) {
 // ---- the data file ----
 
 void MarkModified() {
-    Header.Modified = 1;
+    DesktopHead.Modified = 1;
 }
 
 void DisposeDesktop() {
@@ -448,23 +452,24 @@ void LoadDesktop() {
         loaded_from_backup = FileError == 0;
     }
     if (d.circle != nullptr) {
-        Header = d.header;
+        DesktopHead = d.header;
         Circle = d.circle;
         Groups = d.groups;
     } else {
-        Header = DefaultHeader();
+        DesktopHead = DefaultHeader();
         Circle = DefaultCircle();
         Groups = NewItemList(kindGroups);
     }
     if (Groups != nullptr) RenderListNames(*Groups, GroupsListArea);
-    Header.Modified = data_file_failed ? 1 : 0;
+    DesktopHead.Modified = data_file_failed ? 1 : 0;
     if (data_file_failed) {
         Event e;
         PostCommand(cmDataFileError, e, false);
     }
 
-    LineNode* open = Groups != nullptr ? Groups->FindLine(Header.OpenGroup) : nullptr;
-    OpenGroup = Header.OpenGroup != 0 && open != nullptr ? static_cast<GroupItem*>(open) : nullptr;
+    LineNode* open = Groups != nullptr ? Groups->FindLine(DesktopHead.OpenGroup) : nullptr;
+    OpenGroup =
+        DesktopHead.OpenGroup != 0 && open != nullptr ? static_cast<GroupItem*>(open) : nullptr;
     if (IsProtected(OpenGroup, cmCloseGroup)) OpenGroup = nullptr;
     LoadCircleIcons();
 }
@@ -476,7 +481,7 @@ uint16_t SaveDesktop() {
     File f;
     if (Circle == nullptr || Groups == nullptr) {
         FileError = kErrorNotEnoughMemory;  // the desktop could not even be made
-    } else if (Header.Modified != 0 || Config.Settings.AlwaysSaveDesktop != 0) {
+    } else if (DesktopHead.Modified != 0 || Config.Settings.AlwaysSaveDesktop != 0) {
         if (DesktopViews.SaveListPositions != nullptr) DesktopViews.SaveListPositions(true);
         const PString fresh = CompanionFile(Config, "NEW");
         OpenFile(f, fresh, true);
@@ -497,7 +502,7 @@ uint16_t SaveDesktop() {
         WriteHeader(f);
         if (f.open) CloseFile(f, FileError == 0);
     }
-    if (FileError == 0) Header.Modified = 0;
+    if (FileError == 0) DesktopHead.Modified = 0;
     if (TopView != nullptr) TopView->UpdatePointer();
     return FileError;
 }

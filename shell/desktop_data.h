@@ -70,7 +70,7 @@ constexpr Rect ProgramsListArea{{356, 140}, {540, 195}};
 class ItemList;
 
 class ProgramItem : public LineNode {
-public:
+  public:
     // A new program: the templates' option word, icon 255, four empty strings. The strings
     // (and the name) are nullptr only when the heap was full; Complete() tells.
     explicit ProgramItem(const PString& name);
@@ -92,7 +92,7 @@ public:
 };
 
 class GroupItem : public ProgramItem {
-public:
+  public:
     // A group with an empty programs list (nullptr when the heap was full).
     explicit GroupItem(const PString& name);
     // Done: the programs list, then as a program.
@@ -105,7 +105,7 @@ public:
 };
 
 class ItemList : public LineList {
-public:
+  public:
     explicit ItemList(uint8_t kind);
 
     // The free-key set: bit n of byte n div 8 for character n. Keys above 255 are no
@@ -121,13 +121,13 @@ public:
 
 #pragma pack(push, 1)
 struct DesktopHeader {
-    uint8_t Signature[5];   //   0 string[4]: 3, "Q", F0h, "V"
-    uint8_t Directory[121]; //   5 string[120]: last directory of a file-browsing button
-    uint8_t Mask[31];       // 126 string[30]: the name mask for file browsing
-    uint8_t Modified;       // 157 the desktop must be written
-    uint16_t OpenGroup;     // 158 number of the open group, 0 = none
-    uint8_t Focused;        // 160 the focus was in the open group's window
-    uint8_t Reserved[33];   // 161 carried over as read
+    uint8_t Signature[5];    //   0 string[4]: 3, "Q", F0h, "V"
+    uint8_t Directory[121];  //   5 string[120]: last directory of a file-browsing button
+    uint8_t Mask[31];        // 126 string[30]: the name mask for file browsing
+    uint8_t Modified;        // 157 the desktop must be written
+    uint16_t OpenGroup;      // 158 number of the open group, 0 = none
+    uint8_t Focused;         // 160 the focus was in the open group's window
+    uint8_t Reserved[33];    // 161 carried over as read
 };
 #pragma pack(pop)
 static_assert(sizeof(DesktopHeader) == 194);
@@ -135,7 +135,7 @@ static_assert(sizeof(DesktopHeader) == 194);
 extern ItemList* Groups;      // kind 1, sorted by name
 extern LineList* Circle;      // six ProgramItems, the slots in order
 extern GroupItem* OpenGroup;  // the group whose window is open, or nullptr
-extern DesktopHeader Header;
+extern DesktopHeader DesktopHead;
 
 // What a save needs from the desktop views; they fill it in once they exist.
 struct DesktopViewHooks {

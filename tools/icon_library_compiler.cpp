@@ -37,7 +37,7 @@ void Word(std::string& out, uint32_t v, int bytes) {
 }
 
 class Compiler {
-public:
+  public:
     Compiler(std::string manifest, fs::path assets)
         : manifest_(std::move(manifest)), assets_(std::move(assets)) {}
 
@@ -86,7 +86,7 @@ public:
         return out;
     }
 
-private:
+  private:
     void Error(const std::string& message) {
         std::cerr << manifest_ << ":" << line_ << ": " << message << "\n";
         ++errors_;
@@ -115,8 +115,9 @@ private:
             return {};
         }
         if (!TopLeftIsNone(assets_ / relative)) {
-            Error(relative + ": the top-left pixel must be \"None\", so the icon is drawn "
-                             "on the desktop without a square around it");
+            Error(relative +
+                  ": the top-left pixel must be \"None\", so the icon is drawn "
+                  "on the desktop without a square around it");
             return {};
         }
         const std::vector<uint8_t> bytes = tools::EncodeImage(image);

@@ -1,8 +1,8 @@
 // The desktop data file survives the death of the program that writes it: a DOS program
 // saves a full desktop over and over under `orlo` and is killed (SIGKILL) at random
 // moments; a fresh load then finds the whole desktop of one round, never a part of one.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,12 +30,12 @@ df::Desktop FullDesktop() {
     for (int g = 0; g < 16; ++g) {
         df::Group group{.name = "group " + std::string(1, char('A' + g))};
         for (int p = 0; p < 26; ++p)
-            group.programs.push_back({.tag = uint16_t('A' + p),
-                                      .name = "gen 0 " + std::string(1, char('A' + p)) +
-                                              std::string(30, 'n'),
-                                      .file = "C:\\" + std::string(70, 'F') + ".EXE",
-                                      .directory = "C:\\" + std::string(70, 'D') + "\\",
-                                      .parameters = std::string(40, 'a')});
+            group.programs.push_back(
+                {.tag = uint16_t('A' + p),
+                 .name = "gen 0 " + std::string(1, char('A' + p)) + std::string(30, 'n'),
+                 .file = "C:\\" + std::string(70, 'F') + ".EXE",
+                 .directory = "C:\\" + std::string(70, 'D') + "\\",
+                 .parameters = std::string(40, 'a')});
         d.groups.push_back(group);
     }
     return d;

@@ -29,8 +29,8 @@ void CheckDesktop() {
     for (LineNode* n = Circle->First; n != nullptr; n = n->Next)
         if (IsIconImage(n->Bitmap))
             DrawImage(109, 380, false, Image({n->Bitmap, SizedSize(n->Bitmap)}));
-    Check(PString::FromCounted(Header.Directory).size() <= 120);
-    Check(PString::FromCounted(Header.Mask).size() <= 30);
+    Check(PString::FromCounted(DesktopHead.Directory).size() <= 120);
+    Check(PString::FromCounted(DesktopHead.Mask).size() <= 30);
 }
 
 }  // namespace

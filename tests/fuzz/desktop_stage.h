@@ -1,6 +1,7 @@
 // The machine of the desktop fuzz targets: drive C on a private directory, the companion
-// files in C:\ORLO\ (the shipped ORLO.OVL and ORLO.LIB), graphics mode, the toolkit's fonts and the placeholder icon loaded from
-// the shipped resource file, so that names are rendered as the desktop renders them.
+// files in C:\ORLO\ (the shipped ORLO.OVL and ORLO.LIB), graphics mode, the toolkit's fonts and the
+// placeholder icon loaded from the shipped resource file, so that names are rendered as the desktop
+// renders them.
 #pragma once
 
 #include <unistd.h>

@@ -13,8 +13,8 @@ inline std::string DescribeDesktop() {
         out += std::to_string(p->Number) + " " + p->GetText().str() + " f" +
                std::to_string(p->Flags) + " t" + std::to_string(p->Tag) + " i" +
                std::to_string(p->Icon) + " [" + p->FileName().str() + "|" +
-               p->WorkDirectory().str() + "|" + p->Parameters().str() + "|" +
-               p->Password().str() + "]\n";
+               p->WorkDirectory().str() + "|" + p->Parameters().str() + "|" + p->Password().str() +
+               "]\n";
     };
     if (Circle != nullptr)
         for (const LineNode* n = Circle->First; n != nullptr; n = n->Next) item(n);
@@ -24,13 +24,15 @@ inline std::string DescribeDesktop() {
             const ItemList* programs = static_cast<const GroupItem*>(n)->Programs;
             out += "group ";
             item(n);
-            out += "keys " + std::string(reinterpret_cast<const char*>(programs->FreeKeys), 32) + "\n";
+            out +=
+                "keys " + std::string(reinterpret_cast<const char*>(programs->FreeKeys), 32) + "\n";
             for (const LineNode* p = programs->First; p != nullptr; p = p->Next) item(p);
         }
     }
     out += "open " + std::to_string(OpenGroup ? OpenGroup->Number : 0) + " dir " +
-           PString::FromCounted(Header.Directory).str() + " mask " +
-           PString::FromCounted(Header.Mask).str() + " reserved " +
-           std::string(reinterpret_cast<const char*>(Header.Reserved), sizeof Header.Reserved);
+           PString::FromCounted(DesktopHead.Directory).str() + " mask " +
+           PString::FromCounted(DesktopHead.Mask).str() + " reserved " +
+           std::string(reinterpret_cast<const char*>(DesktopHead.Reserved),
+                       sizeof DesktopHead.Reserved);
     return out;
 }

@@ -1,14 +1,15 @@
+#include "shell/desktop_data.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "shell/desktop_data.h"
 #include "system/resource_file.h"
-#include "toolkit/core/application.h"
 #include "tests/shell/describe_desktop.h"
 #include "tests/shell/desktop_files.h"
 #include "tests/shell/desktop_fixture.h"
+#include "toolkit/core/application.h"
 
 namespace {
 
@@ -18,8 +19,13 @@ namespace df = desktop_files;
 df::Desktop TwoGroups() {
     df::Desktop d;
     df::Group beta{.tag = '3', .name = "beta"};
-    beta.programs = {{.flags = ofConfirm | ofWaitKey, .tag = 'B', .icon = 7, .name = "Editor",
-                      .file = "C:\\ED.EXE", .directory = "C:\\", .parameters = "%1",
+    beta.programs = {{.flags = ofConfirm | ofWaitKey,
+                      .tag = 'B',
+                      .icon = 7,
+                      .name = "Editor",
+                      .file = "C:\\ED.EXE",
+                      .directory = "C:\\",
+                      .parameters = "%1",
                       .password = "pw"},
                      {.tag = 'A', .name = "Calc"}};
     df::Group alpha{.flags = ofSecureOpen, .tag = '0', .name = "Alpha", .password = "x"};
@@ -37,10 +43,10 @@ TEST_F(DesktopDataTest, IsProtectedTestsTheCommandsBitOnlyWithAPassword) {
         uint16_t command;
         bool protected_;
     } cases[] = {
-        {ofSecureOpen, "pw", cmOpen, true},       {ofSecureOpen, "", cmOpen, false},
-        {ofSecureModify, "pw", cmModify, true},   {ofSecureClose, "pw", cmCloseGroup, true},
-        {ofSecureOpen, "pw", cmModify, false},    {ofSecureModify, "pw", cmCloseGroup, false},
-        {0x0F00, "", cmCloseGroup, false},        {0x0F00, "pw", 113, false},
+        {ofSecureOpen, "pw", cmOpen, true},     {ofSecureOpen, "", cmOpen, false},
+        {ofSecureModify, "pw", cmModify, true}, {ofSecureClose, "pw", cmCloseGroup, true},
+        {ofSecureOpen, "pw", cmModify, false},  {ofSecureModify, "pw", cmCloseGroup, false},
+        {0x0F00, "", cmCloseGroup, false},      {0x0F00, "pw", 113, false},
         {ofSecureClose, "pw", cmOpen, false},
     };
     for (const Case& c : cases) {
@@ -60,8 +66,12 @@ TEST_F(DesktopDataTest, FirstFreeKeyLooksOnlyInTheRangeOfItsKind) {
         std::string free;
         uint8_t first;
     } cases[] = {
-        {kindGroups, df::kDigits, '0'},   {kindGroups, "79", '7'},  {kindGroups, "AB", 0},
-        {kindPrograms, df::kLetters, 'A'}, {kindPrograms, "Z0", 'Z'}, {kindPrograms, "0a", 0},
+        {kindGroups, df::kDigits, '0'},
+        {kindGroups, "79", '7'},
+        {kindGroups, "AB", 0},
+        {kindPrograms, df::kLetters, 'A'},
+        {kindPrograms, "Z0", 'Z'},
+        {kindPrograms, "0a", 0},
         {kindGroups, "", 0},
     };
     for (const Case& c : cases) {
@@ -147,7 +157,8 @@ TEST_F(DesktopDataTest, RecordsAreStoredByteForByteAndReadBack) {
     }
 
     // A group: its own record, then its programs as a list record, read back sorted.
-    df::Group group{.flags = ofSecureClose, .tag = '5', .icon = 9, .name = "Games", .password = "p"};
+    df::Group group{
+        .flags = ofSecureClose, .tag = '5', .icon = 9, .name = "Games", .password = "p"};
     group.keys = df::KeySet("CDE");
     group.programs = {{.tag = 'B', .name = "zork"}, {.tag = 'A', .name = "Asteroids"}};
     std::string stored;
@@ -175,7 +186,7 @@ TEST_F(DesktopDataTest, RecordsAreStoredByteForByteAndReadBack) {
 TEST_F(DesktopDataTest, FirstStartHasTheDefaultsAndF9WritesThem) {
     LoadDesktop();
     EXPECT_EQ(TakeCommands(), std::vector<uint16_t>{cmDataFileError});
-    EXPECT_EQ(Header.Modified, 1);
+    EXPECT_EQ(DesktopHead.Modified, 1);
     EXPECT_EQ(Groups->Count, 0);
     EXPECT_EQ(Groups->Kind, kindGroups);
     EXPECT_EQ(OpenGroup, nullptr);
@@ -191,7 +202,7 @@ TEST_F(DesktopDataTest, FirstStartHasTheDefaultsAndF9WritesThem) {
     }
 
     ASSERT_EQ(SaveDesktop(), 0);
-    EXPECT_EQ(Header.Modified, 0);
+    EXPECT_EQ(DesktopHead.Modified, 0);
     df::Desktop defaults;
     defaults.modified = 1;  // as it was when written
     EXPECT_EQ(Get("ORLO.DAT").size(), 365u);
@@ -201,7 +212,7 @@ TEST_F(DesktopDataTest, FirstStartHasTheDefaultsAndF9WritesThem) {
 
     LoadDesktop();
     EXPECT_TRUE(TakeCommands().empty());
-    EXPECT_EQ(Header.Modified, 0);
+    EXPECT_EQ(DesktopHead.Modified, 0);
     ExpectHeapBack();
 }
 
@@ -221,8 +232,8 @@ TEST_F(DesktopDataTest, GroupsAreSortedAndKeepTheirStoredKeys) {
     EXPECT_EQ(OpenGroup->Tag, '3');
     EXPECT_EQ(OpenGroup->Programs->First->GetText(), "Calc");
     EXPECT_EQ(std::string(reinterpret_cast<char*>(Groups->FreeKeys), 32), df::KeySet("12456789"));
-    EXPECT_EQ(PString::FromCounted(Header.Directory), "C:\\GAMES\\");
-    EXPECT_EQ(Header.Focused, 1);
+    EXPECT_EQ(PString::FromCounted(DesktopHead.Directory), "C:\\GAMES\\");
+    EXPECT_EQ(DesktopHead.Focused, 1);
 
     // The whole file again, in the sorted order, with the reserved bytes carried over.
     ASSERT_EQ(SaveDesktop(), 0);
@@ -245,8 +256,10 @@ TEST_F(DesktopDataTest, AGroupLockedAgainstClosingStartsClosed) {
         uint16_t open_group;
         bool open;
     } cases[] = {
-        {ofSecureClose, "pw", 1, false}, {ofSecureClose, "", 1, true},
-        {ofSecureOpen, "pw", 1, true},   {0, "", 3, false},
+        {ofSecureClose, "pw", 1, false},
+        {ofSecureClose, "", 1, true},
+        {ofSecureOpen, "pw", 1, true},
+        {0, "", 3, false},
         {0, "", 0, false},
     };
     for (const Case& c : cases) {
@@ -286,7 +299,9 @@ TEST_F(DesktopDataTest, NothingModifiedAndAlwaysSaveOffRewritesOnlyTheHeader) {
 TEST_F(DesktopDataTest, DamagedFilesFallBackToTheBackupThenToTheDefaults) {
     const df::Desktop good = TwoGroups();
     std::vector<std::pair<const char*, std::string>> damaged;
-    auto add = [&](const char* what, df::Desktop d) { damaged.push_back({what, df::DesktopFile(d)}); };
+    auto add = [&](const char* what, df::Desktop d) {
+        damaged.push_back({what, df::DesktopFile(d)});
+    };
     damaged.push_back({"empty", ""});
     damaged.push_back({"short header", df::DesktopFile(good).substr(0, 100)});
     damaged.push_back({"short groups", df::DesktopFile(good).substr(0, 400)});
@@ -328,7 +343,7 @@ TEST_F(DesktopDataTest, DamagedFilesFallBackToTheBackupThenToTheDefaults) {
         Put("ORLO.BAK", df::DesktopFile(good));
         LoadDesktop();
         EXPECT_EQ(TakeCommands(), std::vector<uint16_t>{cmDataFileError});
-        EXPECT_EQ(Header.Modified, 1);
+        EXPECT_EQ(DesktopHead.Modified, 1);
         EXPECT_EQ(Groups->Count, 2);
         // The save drops the damaged file and keeps the good backup.
         ASSERT_EQ(SaveDesktop(), 0);
@@ -344,7 +359,7 @@ TEST_F(DesktopDataTest, DamagedFilesFallBackToTheBackupThenToTheDefaults) {
         EXPECT_EQ(TakeCommands(), std::vector<uint16_t>{cmDataFileError});
         EXPECT_EQ(Groups->Count, 0);
         EXPECT_EQ(Circle->Count, 6);
-        EXPECT_EQ(PString::FromCounted(Header.Mask), "*.exe;*.com;*.bat");
+        EXPECT_EQ(PString::FromCounted(DesktopHead.Mask), "*.exe;*.com;*.bat");
         ASSERT_EQ(SaveDesktop(), 0);
         EXPECT_EQ(Get("ORLO.BAK"), bytes);
         ExpectHeapBack();
@@ -356,7 +371,8 @@ TEST_F(DesktopDataTest, ADesktopTooBigForTheHeapIsDamagedNotTheEnd) {
     for (int g = 0; g < 16; ++g) {
         df::Group group{.name = "group " + std::to_string(g)};
         for (int p = 0; p < 26; ++p)
-            group.programs.push_back({.name = std::string(255, 'n'), .file = std::string(255, 'f'),
+            group.programs.push_back({.name = std::string(255, 'n'),
+                                      .file = std::string(255, 'f'),
                                       .directory = std::string(255, 'd'),
                                       .parameters = std::string(255, 'p'),
                                       .password = std::string(255, 'w')});
@@ -383,8 +399,9 @@ TEST_F(DesktopDataTest, IconLibraryFaultsGiveThePlaceholderOnce) {
         {"missing", "", true},
         {"short table", good.substr(0, 50), true},
         {"short records", good.substr(0, good.size() - 10), false},  // icon 47 unused
-        {"icon of 33 x 32", df::IconLibrary({df::SolidImage(33, 32, 1), df::SolidImage(32, 32, 1),
-                                              df::SolidImage(32, 32, 1), df::SolidImage(32, 32, 1)}),
+        {"icon of 33 x 32",
+         df::IconLibrary({df::SolidImage(33, 32, 1), df::SolidImage(32, 32, 1),
+                          df::SolidImage(32, 32, 1), df::SolidImage(32, 32, 1)}),
          true},
         {"count above 254", df::IconLibraryOf(255), true},
         {"few icons", df::IconLibraryOf(4), false},
@@ -403,7 +420,8 @@ TEST_F(DesktopDataTest, IconLibraryFaultsGiveThePlaceholderOnce) {
             auto* slot = static_cast<ProgramItem*>(n);
             ASSERT_TRUE(IsIconImage(slot->Bitmap));
             // Icons past the library's end show the placeholder and keep their number.
-            const bool placeholder = c.error || (slot->Icon >= 4 && std::string(c.what) == "few icons");
+            const bool placeholder =
+                c.error || (slot->Icon >= 4 && std::string(c.what) == "few icons");
             EXPECT_EQ(slot->Icon, c.error ? kIconPlaceholder : expected_icons[i]);
             EXPECT_EQ(slot->Bitmap[4] >> 4, placeholder ? 7 : slot->Icon % 16) << i;
         }
@@ -442,7 +460,7 @@ TEST_F(DesktopDataTest, AFailedSaveLeavesBothFilesAndStaysModified) {
     // The new file cannot be made: a directory stands in its way.
     std::filesystem::create_directory(HostFile("ORLO.NEW"));
     EXPECT_NE(SaveDesktop(), 0);
-    EXPECT_EQ(Header.Modified, 1);
+    EXPECT_EQ(DesktopHead.Modified, 1);
     EXPECT_EQ(Get("ORLO.DAT"), data);
     EXPECT_EQ(Get("ORLO.BAK"), backup);
     ExpectHeapBack();
@@ -468,7 +486,8 @@ TEST_F(DesktopDataTest, ACrashAtAnyPointOfASaveLosesNothing) {
             Put("ORLO.BAK", saved_backup);
             std::filesystem::remove(HostFile("ORLO.NEW"));
             LoadDesktop();
-            RenameItem(*static_cast<ProgramItem*>(Groups->First), PString("Alpha 2"), GroupsListArea);
+            RenameItem(*static_cast<ProgramItem*>(Groups->First), PString("Alpha 2"),
+                       GroupsListArea);
             MarkModified();
             const std::string after = DescribeDesktop();
 
@@ -529,9 +548,11 @@ TEST_F(DesktopFixture, NamesAreRenderedToTheWidthOfTheirList) {
     struct Case {
         orlo::Rect area;
         uint16_t row_bytes;  // B = width div 8, one more for a part byte, one lead byte
-    } cases[] = {{orlo::GroupsListArea, 149 / 8 + 1 + 1}, {orlo::ProgramsListArea, 165 / 8 + 1 + 1}};
+    } cases[] = {{orlo::GroupsListArea, 149 / 8 + 1 + 1},
+                 {orlo::ProgramsListArea, 165 / 8 + 1 + 1}};
     for (const Case& c : cases) {
-        orlo::ProgramItem* item = orlo::NewProgramItem(orlo::PString(std::string(80, 'W')), nullptr);
+        orlo::ProgramItem* item =
+            orlo::NewProgramItem(orlo::PString(std::string(80, 'W')), nullptr);
         orlo::RenameItem(*item, orlo::PString(std::string(90, 'M')), c.area);
         ASSERT_NE(item->Bitmap, nullptr);
         EXPECT_EQ(item->GetText(), orlo::PString(std::string(90, 'M')));

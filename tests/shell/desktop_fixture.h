@@ -1,5 +1,6 @@
 // A machine with drive C holding C:\ORLO\ (the companion files' directory), the
-// configuration pointing there, an icon library of 48 icons, the placeholder icon loaded and the command queue empty.
+// configuration pointing there, an icon library of 48 icons, the placeholder icon loaded and the
+// command queue empty.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@
 #include "toolkit/core/input.h"
 
 class DesktopFixture : public ::testing::Test {
-protected:
+  protected:
     DesktopFixture() {
         std::random_device seed;
         dir_ = std::filesystem::temp_directory_path() /
@@ -75,8 +76,8 @@ protected:
     // Every byte the desktop took is back once it is disposed of.
     void ExpectHeapBack() {
         orlo::DisposeDesktop();
-        EXPECT_EQ(orlo::FreeMemory() + orlo::SizedSize(
-                      orlo::ShellImages[orlo::ShellImagePlaceholderIcon]) + 2,
+        EXPECT_EQ(orlo::FreeMemory() +
+                      orlo::SizedSize(orlo::ShellImages[orlo::ShellImagePlaceholderIcon]) + 2,
                   free_at_start_);
     }
 

@@ -40,7 +40,7 @@ std::string IconXpm(int colour, int size = 32, bool none_first = true) {
 }
 
 class IconLibraryCompilerTest : public ::testing::Test {
-public:
+  public:
     IconLibraryCompilerTest() {
         dir = PrivateTempDir() + "/icons-" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name();
