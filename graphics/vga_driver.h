@@ -99,7 +99,7 @@ void MoveRectPixels(const Rect& r, const Point& delta);
 // Copies r's rows, widened to whole bytes, dy rows down (negative: up).
 void ScrollRectRows(const Rect& r, int16_t dy);
 // Allocates a saved area and copies the screen into it; `save` is nullptr when the heap
-// cannot give the block or the area is too large for a 64 KB block.
+// cannot give the block (never a heap error) or the area is too large for a 64 KB block.
 void SaveRect(const Rect& r, uint8_t*& save);
 // Copies a saved area back to its place; with `free`, releases it and sets `save` to nullptr.
 // A nullptr save does nothing.

@@ -2,6 +2,7 @@
 // set-up and this program's own DOS state.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -146,6 +147,52 @@ void WriteConsole(int fd, const void* data, size_t n) {
             return;
         usleep(100);
     }
+}
+
+namespace {
+
+// A line typed on the BIOS keyboard, as DOS reads the console: echoed, Backspace rubs out the
+// last character, Enter ends it (CR LF); at most 127 characters. Extended keys and other
+// control characters are not part of a line.
+std::string TypedLine() {
+    constexpr size_t kLongest = 127;
+    std::string line;
+    for (;;) {
+        Regs k = Int(0x16, 0x0000);
+        uint8_t c = k.al();
+        if (c == '\r') {
+            WriteConsole(STDOUT_FILENO, "\r\n", 2);
+            return line + "\r\n";
+        }
+        if (c == '\b') {
+            if (line.empty()) continue;
+            line.pop_back();
+            WriteConsole(STDOUT_FILENO, "\b \b", 3);
+            continue;
+        }
+        bool extended = c == 0 || (c == 0xE0 && k.ah() != 0);
+        if (extended || c < 0x20 || c == 0x7F || line.size() == kLongest) continue;
+        line += char(c);
+        WriteConsole(STDOUT_FILENO, &c, 1);
+    }
+}
+
+}  // namespace
+
+size_t ReadConsole(int fd, uint8_t* data, size_t n) {
+    if (n == 0) return 0;
+    // Under the machine's console the keys of a program that owns the keyboard go to the
+    // BIOS ring, not to the terminal; input from elsewhere (a file, a pipe) is read as it is.
+    if (!detail::OwnsKeyboard() || !M().console_present.load() || !isatty(fd)) {
+        ssize_t got = read(fd, data, n);
+        return got > 0 ? size_t(got) : 0;
+    }
+    std::string& typed = Proc().typed;
+    if (typed.empty()) typed = TypedLine();
+    size_t got = std::min(n, typed.size());
+    std::memcpy(data, typed.data(), got);
+    typed.erase(0, got);
+    return got;
 }
 
 namespace {

@@ -75,8 +75,24 @@ void LoadClockOffset(Machine& m) {
     std::fclose(f);
 }
 
+namespace {
+
+// A read of the date or the time waits like a poll only when the same read was made before
+// in this tick: that is a program waiting for the clock to move. Reading the date and then
+// the time (or the time once, between other work) is no waiting, and must not make the
+// program look idle halfway through what it is doing.
+void ClockRead(uint64_t& last_tick) {
+    if (last_tick == detail::MachineTicks()) detail::PollFoundNothing();
+    last_tick = detail::MachineTicks();
+}
+
+uint64_t last_date_read = ~uint64_t(0);
+uint64_t last_time_read = ~uint64_t(0);
+
+}  // namespace
+
 void GetDate(Regs& r) {
-    detail::PollFoundNothing();
+    ClockRead(last_date_read);
     int64_t days = FloorDiv(detail::MachineClockNs(), kDayNs);
     int64_t y, m, d;
     CivilFromDays(days, y, m, d);
@@ -99,7 +115,7 @@ void SetDate(Regs& r) {
 }
 
 void GetTime(Regs& r) {
-    detail::PollFoundNothing();
+    ClockRead(last_time_read);
     int64_t now = detail::MachineClockNs();
     int64_t t = now - FloorDiv(now, kDayNs) * kDayNs;
     int64_t seconds = t / kSecondNs;

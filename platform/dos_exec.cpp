@@ -307,7 +307,7 @@ int RunForeground(const std::vector<std::string>& argv_text,
     pid_t terminal_group = isatty(STDIN_FILENO) ? tcgetpgrp(STDIN_FILENO) : -1;
 
     // The child is the foreground program from its start: it owns the console and the keys
-    // until it ends (a DOS child claims the keyboard again when it reads it).
+    // until it ends (a DOS child takes the keyboard when it attaches); then they are ours again.
     Machine& m = CurrentMachine();
     int32_t self = getpid();
     int32_t owner = self;
@@ -336,6 +336,7 @@ int RunForeground(const std::vector<std::string>& argv_text,
     }
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
+    m.keyboard_owner.store(self);
     m.foreground_pid.store(self);
     m.foreground_attached.store(1);
     m.dos.foreground_dos.store(1);

@@ -200,8 +200,7 @@ void ReadFile(Regs& r) {
     std::vector<uint8_t> buffer(r.cx);
     size_t got = 0;
     if (h->kind == Handle::kConsole) {
-        ssize_t n = read(h->fd, buffer.data(), buffer.size());
-        got = n > 0 ? size_t(n) : 0;
+        got = ReadConsole(h->fd, buffer.data(), buffer.size());
     } else if (h->kind == Handle::kFile) {
         while (got < buffer.size()) {
             ssize_t n = read(h->fd, buffer.data() + got, buffer.size() - got);

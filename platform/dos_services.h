@@ -45,6 +45,8 @@ extern const char kDosProgramMark[];
 std::string StringAt(uint16_t seg, uint16_t off, size_t max);  // zero-terminated, cut at max
 // Console output: DOS text is code page 437, the terminal takes UTF-8.
 void WriteConsole(int fd, const void* data, size_t n);
+// Console input for a read of a console handle reading `fd`: at most `n` bytes of a line.
+size_t ReadConsole(int fd, uint8_t* data, size_t n);
 void CopyIn(uint32_t linear, const void* data, size_t n);
 void CopyOut(uint32_t linear, void* data, size_t n);
 
@@ -97,6 +99,7 @@ struct Process {
     uint16_t search_generation = 0;
     uint16_t return_code = 0;  // of the last child, AH type, AL code
     int pending_scan = -1;     // second half of an extended key read through 06h-08h
+    std::string typed;         // the rest of a console line typed on the keyboard
 };
 
 // This program's state on the current machine (made anew for every new machine).

@@ -66,8 +66,11 @@ struct Local {
     uint32_t last_poll_generation = ~0u;
     bool activity = true;
     int interrupts_off = 0;
+    uint32_t polls = 0;               // polls that found nothing, counted
+    uint32_t polls_when_disabled = 0;  // that count when interrupts went off
     bool in_interrupt = false;
     bool hold_input = false;  // input after a delivered key waits for the next input poll
+    int64_t delay_end_ns = INT64_MIN / 2;  // where the last Sleep was due to end
     std::vector<Handler> handlers;
     uint32_t low_used = 0;
 };
@@ -84,12 +87,6 @@ bool IsOwnHandler(FarPtr v) {
 
 bool IsForeground() {
     return local.test || local.m->foreground_pid.load(std::memory_order_relaxed) == local.pid;
-}
-
-bool InputPending() {
-    Machine& m = *local.m;
-    return m.input_head.load(std::memory_order_acquire) !=
-           m.input_tail.load(std::memory_order_acquire);
 }
 
 void DeliverTick() {
@@ -121,18 +118,30 @@ void DeliverInput(const InputEvent& e) {
     }
 }
 
-void DeliverPending() {
+// How pending host input is handed over. A poll is paced by the keyboard: after a key, what
+// came after it waits until the program has taken the key and asks for input again, so the
+// program handles each key with the shift state and the mouse as they were when it was
+// pressed, however fast a script types. HLT takes everything: a program that halts waits for
+// its handlers (a button held, a drag), so only a full key ring stops it, and no key is lost.
+enum class Pacing { kPoll, kHalt };
+
+// The oldest host input may be delivered now.
+bool InputDeliverable(Pacing pacing) {
+    Machine& m = *local.m;
+    uint32_t head = m.input_head.load(std::memory_order_acquire);
+    if (head == m.input_tail.load(std::memory_order_acquire)) return false;
+    if (pacing == Pacing::kPoll) return !local.hold_input && !BiosKeyWaiting();
+    const InputEvent& e = m.input[head % Machine::kInputRing];
+    return !(e.kind == InputEvent::kKey && e.key != 0 && BiosKeyRingFull());
+}
+
+void DeliverPending(Pacing pacing = Pacing::kPoll) {
     if (local.m == nullptr || local.interrupts_off > 0 || local.in_interrupt) return;
     if (!IsForeground()) return;
     Machine& m = *local.m;
     local.in_interrupt = true;
-    // Host input is paced by the keyboard: after a key, what came after it waits until the
-    // program has taken the key and asks for input again, so the program handles each key
-    // with the shift state and the mouse as they were when it was pressed, however fast a
-    // script types.
-    while (!local.hold_input && !BiosKeyWaiting()) {
+    while (InputDeliverable(pacing)) {
         uint32_t head = m.input_head.load(std::memory_order_acquire);
-        if (head == m.input_tail.load(std::memory_order_acquire)) break;
         InputEvent e = m.input[head % Machine::kInputRing];
         while (local.delivered_ticks < e.tick) DeliverTick();
         m.input_head.store(head + 1, std::memory_order_release);
@@ -145,16 +154,16 @@ void DeliverPending() {
 }
 
 // Sleeps until an input arrives or the next tick is due, then delivers.
-void WaitForInterrupt() {
+void WaitForInterrupt(Pacing pacing) {
     if (local.test || local.interrupts_off > 0 || local.in_interrupt) {
-        DeliverPending();
+        DeliverPending(pacing);
         return;
     }
     Machine& m = *local.m;
     uint32_t seq = m.input_seq.load(std::memory_order_acquire);
     local.hold_input = false;
-    if ((InputPending() && !BiosKeyWaiting()) || NsToTicks(ElapsedNs(m)) > local.delivered_ticks) {
-        DeliverPending();
+    if (InputDeliverable(pacing) || NsToTicks(ElapsedNs(m)) > local.delivered_ticks) {
+        DeliverPending(pacing);
         return;
     }
     if (IsForeground()) {
@@ -164,7 +173,7 @@ void WaitForInterrupt() {
     int64_t timeout = m.virtual_time ? 200000000
                                      : TicksToNs(local.delivered_ticks + 1) - ElapsedNs(m);
     FutexWait(m.input_seq, seq, timeout);
-    DeliverPending();
+    DeliverPending(pacing);
 }
 
 void Detach() {
@@ -262,6 +271,7 @@ TestMachine::TestMachine(const MachineOptions& options) {
     InitMachine(*machine_, options);
     machine_->foreground_pid = getpid();
     machine_->foreground_attached = 1;
+    machine_->keyboard_owner = getpid();
     ResetLocal(machine_, true);
 }
 
@@ -386,7 +396,10 @@ void Attach(int argc, char** argv) {
     }
     ResetLocal(m, false);
     if (const char* depth = std::getenv("ORLO_DEPTH")) local.depth = std::atoi(depth);
-    // A program that starts is the foreground program until it ends (or starts another).
+    // A program that starts is the foreground program until it ends (or starts another), and
+    // owns the keyboard from now on: keys typed before it first reads them wait in the BIOS
+    // ring, as on a PC.
+    m->keyboard_owner.store(local.pid);
     m->foreground_pid.store(local.pid);
     m->foreground_attached.store(1);
     ForegroundChanged(*m);
@@ -403,14 +416,21 @@ namespace detail {
 void Service() { DeliverPending(); }
 
 void PollFoundNothing() {
-    if (!local.activity && local.generation == local.last_poll_generation) WaitForInterrupt();
-    local.last_poll_generation = local.generation;
+    ++local.polls;
+    // What arrives while this poll sleeps is news for the next one.
+    uint32_t seen = local.generation;
+    if (!local.activity && seen == local.last_poll_generation) WaitForInterrupt(Pacing::kPoll);
+    local.last_poll_generation = seen;
     local.activity = false;
 }
 
 void NoteActivity() { local.activity = true; }
 
 void InputPoll() { local.hold_input = false; }
+
+void WaitForKey() { WaitForInterrupt(Pacing::kPoll); }
+
+bool OwnsKeyboard() { return local.m->keyboard_owner.load() == local.pid; }
 
 uint64_t MachineTicks() { return local.delivered_ticks; }
 
@@ -424,15 +444,9 @@ int64_t TickClockNs(uint64_t tick) {
     return m.clock_base_ns + TicksToNs(tick) + m.clock_offset_ns.load();
 }
 
-void ClaimKeyboard() {
-    Machine& m = *local.m;
-    if (m.keyboard_owner.load(std::memory_order_relaxed) != local.pid)
-        m.keyboard_owner.store(local.pid);
-}
-
 }  // namespace detail
 
-void Halt() { WaitForInterrupt(); }
+void Halt() { WaitForInterrupt(Pacing::kHalt); }
 
 void Sleep(uint32_t ms) {
     Machine& m = *local.m;
@@ -443,7 +457,13 @@ void Sleep(uint32_t ms) {
         DeliverPending();
         return;
     }
-    int64_t end = ElapsedNs(m) + int64_t(ms) * 1000000;
+    // Delays in a row follow one deadline on the machine clock: each ends its length after
+    // the end the one before was due, so a wait made of many short delays lasts their sum
+    // however late each wake-up comes. A delay more than a tick after the last starts now.
+    int64_t start = ElapsedNs(m);
+    if (start - local.delay_end_ns <= TicksToNs(1)) start = local.delay_end_ns;
+    int64_t end = start + int64_t(ms) * 1000000;
+    local.delay_end_ns = end;
     for (;;) {
         int64_t now = ElapsedNs(m);
         if (now >= end) break;
@@ -455,10 +475,18 @@ void Sleep(uint32_t ms) {
     DeliverPending();
 }
 
-void DisableInterrupts() { ++local.interrupts_off; }
+void DisableInterrupts() {
+    if (local.interrupts_off++ == 0) local.polls_when_disabled = local.polls;
+}
 
 void EnableInterrupts() {
-    if (local.interrupts_off > 0 && --local.interrupts_off == 0) DeliverPending();
+    if (local.interrupts_off > 0 && --local.interrupts_off == 0) {
+        // With interrupts off a program takes what its handlers left (a queued mouse event):
+        // that is work, and the next poll must not sleep on the rest. A section that polled
+        // (the queue was empty, so it read the clock) did none.
+        if (local.polls == local.polls_when_disabled) local.activity = true;
+        DeliverPending();
+    }
 }
 
 // ---- memory ----

@@ -159,7 +159,9 @@ struct Machine {
                                       // went to sleep with nothing to do
     std::atomic<int32_t> foreground_pid;  // kForegroundStarting while one is being started
     std::atomic<uint32_t> foreground_attached;
-    std::atomic<int32_t> keyboard_owner;  // pid of the DOS program that claimed the keyboard
+    std::atomic<int32_t> keyboard_owner;  // pid of the DOS program whose keys go to the BIOS
+                                          // ring: from its attach until it ends (its host
+                                          // children have them meanwhile)
     std::atomic<uint32_t> video_dirty;
     // The host's console: present, busy reading terminal output onto the screen, and a count
     // of the reads it has shown, so that a DOS program's output is on the screen when its

@@ -78,7 +78,7 @@ std::vector<ToneRecord> TakeTones(Machine& machine);
 // True when `pid` names a living process.
 bool ProcessAlive(int32_t pid);
 
-// True when a living DOS program has claimed the keyboard.
+// True when a living DOS program owns the keyboard (keys go to the machine, not the console).
 bool KeyboardClaimed(const Machine& machine);
 
 }  // namespace platform

@@ -54,6 +54,14 @@ void OutW(uint16_t port, uint16_t value);  // low byte to port, high byte to por
 // The graphics window at A000:offset, with the VGA's read and write semantics.
 uint8_t VideoRead(uint16_t offset);
 void VideoWrite(uint16_t offset, uint8_t value);
+// Runs of bytes through the window, each the same as its loop of VideoRead and VideoWrite
+// (platform/vga.h): reads into out; writes of values; writes of one value; and for each
+// byte a read at from + i and a write of what it gave at to + i (with from = to, the read
+// and write of every byte that drawing through the latches does).
+void VideoReadSpan(uint16_t offset, uint8_t* out, int count);
+void VideoWriteSpan(uint16_t offset, const uint8_t* values, int count);
+void VideoFillSpan(uint16_t offset, uint8_t value, int count);
+void VideoCopySpan(uint16_t from, uint16_t to, int count);
 
 // Conventional memory. Reading the BIOS tick count through these is a poll of the clock.
 uint8_t PeekB(uint16_t seg, uint16_t off);
@@ -77,7 +85,8 @@ void CallHandler(FarPtr address, Regs& regs);
 FarPtr GetVector(uint8_t number);
 void SetVector(uint8_t number, FarPtr address);
 
-// CLI / STI, and the scoped form of them.
+// CLI / STI, and the scoped form of them. A section with interrupts off that does not poll
+// (it takes what the handlers queued) counts as work: the next poll does not sleep.
 void DisableInterrupts();
 void EnableInterrupts();
 class InterruptGuard {
@@ -88,7 +97,9 @@ public:
     InterruptGuard& operator=(const InterruptGuard&) = delete;
 };
 
-// HLT: delivers what is pending, or sleeps until the next interrupt (input or tick).
+// HLT: delivers what is pending, or sleeps until the next interrupt (input or tick). Unlike a
+// poll it takes input past a key that has not been read (only a full key ring holds it
+// back), so a loop that waits for a button's release ends even if a key came first.
 void Halt();
 
 // Lets `ms` milliseconds pass: a sleep in real time, a step of the clock in virtual time.
@@ -109,9 +120,10 @@ void Service();          // deliver pending interrupts unless disabled
 void PollFoundNothing(); // a poll found nothing new: sleep if nothing happened since the last
 void NoteActivity();     // the program did real work since its last poll
 void InputPoll();        // the program asks for keyboard or mouse input: paced input may follow
+void WaitForKey();       // a blocking key read's wait: as a poll's, paced (Halt is not)
+bool OwnsKeyboard();     // keys reach this program through the BIOS ring, not the terminal
 uint64_t MachineTicks(); // ticks since boot
 int64_t MachineClockNs();  // local wall-clock time of the machine
-void ClaimKeyboard();
 }  // namespace detail
 
 }  // namespace platform

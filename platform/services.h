@@ -14,6 +14,7 @@ void BiosTimerTick();                     // INT 08h's own work for the tick jus
 void BiosSetTickCount(Machine& machine, uint32_t ticks);  // the count at 0040:006C
 void BiosKeyboardInterrupt(uint16_t key); // a key into the 16-key ring, dropped when full
 bool BiosKeyWaiting();                    // the ring holds a key
+bool BiosKeyRingFull();                   // the ring has no room for another key
 void MouseHardwareEvent(const InputEvent& event);
 void MouseReset(Machine& machine);
 

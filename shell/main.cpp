@@ -1,4 +1,5 @@
 // OR94.EXE, the main program: started by the launcher with the StartParameter.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -6,6 +7,8 @@
 #include "shell/startup.h"
 #include "system/config.h"
 #include "system/heap.h"
+#include "toolkit/controls/clock_view.h"
+#include "toolkit/controls/idle_routine.h"
 #include "toolkit/core/application.h"
 #include "toolkit/core/input.h"
 #include "toolkit/core/view.h"
@@ -34,10 +37,11 @@ void ForceCrashWhenAsked() {
     const char* crash = std::getenv("ORLO_FORCE_CRASH");
     if (crash == nullptr) return;
     if (std::strcmp(crash, "heap") == 0) {
-        while (orlo::HeapAlloc(32768) != nullptr) {
-        }
+        orlo::HeapAlloc(orlo::kHeapCapacity + 1);
     } else if (std::strcmp(crash, "fault") == 0) {
-        volatile int* volatile nowhere = nullptr;
+        // The first page is never mapped; not a null pointer, which a sanitizing build
+        // would report instead of letting it fault.
+        volatile int* volatile nowhere = reinterpret_cast<volatile int*>(uintptr_t{16});
         *nowhere = 1;
     }
 }
@@ -51,9 +55,17 @@ int main(int argc, char** argv) {
     // is "T" then).
     if (orlo::StartParameterText()[3] != 'T') orlo::IntroductionWait = 1;
 
+    orlo::InstalledIdleRoutine = orlo::IdleRoutine;
     orlo::Application application;
     if (!application.Init(orlo::DefaultConfigRecord(), argc, argv)) return 0;
     application.Insert(new Background);
+    // The date and time at the bottom of the desktop, in the small font until the desktop's
+    // own clock font is read.
+    static constexpr uint8_t kClockColours[] = {15, 7};
+    auto* clock = new orlo::ClockView(orlo::Rect{{190, 460}, {505, 473}}, orlo::ToolkitFont(2),
+                                      kClockColours, false);
+    application.Insert(clock);
+    application.Clock = clock;
     orlo::ShowPointer();
     ForceCrashWhenAsked();
     application.Run(false);

@@ -13,8 +13,10 @@
 // everything allocated is freed the free figure is back at its starting value to the byte.
 //
 // Failure. A request that cannot be met calls `HeapError` (when set) with the size asked
-// for; when it returns true the request is tried again (it freed something), otherwise the
-// request gives nullptr. The application decides the policy by setting the hook.
+// for and the code address the request came from (the return address of the call into the
+// heap); when it returns true the request is tried again (it freed something), otherwise the
+// request gives nullptr. The application decides the policy by setting the hook. What the
+// program can do without asks through TryAllocSized, which never calls the hook.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +28,7 @@ namespace orlo {
 
 constexpr uint32_t kHeapCapacity = 400 * 1024;
 
-using HeapErrorFunction = bool (*)(uint32_t size);
+using HeapErrorFunction = bool (*)(uint32_t size, const void* caller);
 extern HeapErrorFunction HeapError;
 
 // A block of `size` bytes (not cleared), or nullptr. Aligned for any object.
@@ -58,6 +60,7 @@ void DisposeString(HeapString& p);                   // p := nullptr
 // Sized blocks: a 16-bit byte count in the 2 bytes in front of the address handed out; the
 // count covers only the user part, which is bytes (read wider values with memcpy).
 void AllocSized(uint8_t*& p, uint16_t size);  // p := nullptr when the heap is full
+void TryAllocSized(uint8_t*& p, uint16_t size);  // the same, but HeapError is not asked
 uint16_t SizedSize(const uint8_t* p);         // 0 for nullptr
 uint8_t* DuplicateSized(const uint8_t* p);    // a copy; nullptr for nullptr
 void FreeSized(uint8_t*& p);                  // p := nullptr

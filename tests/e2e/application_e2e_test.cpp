@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/orlo_run.h"
@@ -35,9 +37,20 @@ protected:
                             env);
     }
 
+    // orlo as above, with the machine's clock set to `clock` ("1994-03-09 19:05:00").
+    e2e::OrloRun OrloAt(const std::string& clock, const std::string& script) {
+        std::ofstream(dir_ / "script.orlo") << script;
+        return e2e::RunOrlo(dir_, {"--headless", "--virtual-time", "--clock", clock, "--home",
+                                   home_.string(), "--script", (dir_ / "script.orlo").string()});
+    }
+
     // The home's resource file: the built one with `bytes` written at `offset`.
     void ResourceFileWith(size_t offset, const std::string& bytes) {
         fs::copy_file(RESOURCE_FILE, Ovl(), fs::copy_options::overwrite_existing);
+        PatchResourceFile(offset, bytes);
+    }
+    // The home's resource file with `bytes` written at `offset`.
+    void PatchResourceFile(size_t offset, const std::string& bytes) {
         std::fstream f(Ovl(), std::ios::in | std::ios::out | std::ios::binary);
         f.seekp(std::streamoff(offset));
         f.write(bytes.data(), std::streamsize(bytes.size()));
@@ -121,19 +134,141 @@ TEST_F(ApplicationEndToEnd, ADamagedFontBlockGivesTheFailureWindow) {
     EXPECT_EQ(run.exit_code, 0) << run.errors;
 }
 
-TEST_F(ApplicationEndToEnd, ACrashRestoresTheTextModeAndWritesTheFatalErrorLine) {
-    e2e::OrloRun run = Orlo("idle\nexpect-mode 3\n"
-                            "expect-text 0 0 R.V. Fatal Error: 216, Address: 0000:0000.\n"
-                            "expect-text 1 0 Runtime error 216 at 0000:0000.\n",
-                            {{"ORLO_FORCE_CRASH", "fault"}});
-    EXPECT_EQ(run.exit_code, 0) << run.errors;  // the launcher's own end
+// The run-time errors the main program is made to end with: the code, and the line it
+// writes, whose address is where the program was hit, the same in every run (two runs
+// load the program at different places).
+TEST_F(ApplicationEndToEnd, ACrashOrAFailedHeapRequestWritesTheSameFatalErrorLineEveryRun) {
+    struct Case {
+        const char* crash;
+        const char* code;
+    } cases[] = {{"fault", "216"}, {"heap", "203"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crash);
+        const std::vector<std::pair<std::string, std::string>> env = {{"ORLO_FORCE_CRASH", c.crash}};
+        // The first run shows the line: a check of its length that cannot hold reports what
+        // is there.
+        const std::string prefix = std::string("R.V. Fatal Error: ") + c.code + ", Address: ";
+        e2e::OrloRun first =
+            Orlo("idle\nexpect-mode 3\nexpect-text 0 0 " + prefix + "????:????.\n", env);
+        const size_t at = first.errors.find("found \"" + prefix);
+        ASSERT_NE(at, std::string::npos) << first.errors;
+        const std::string address = first.errors.substr(at + 7 + prefix.size(), 9);
+        EXPECT_NE(address, "0000:0000");
+        ASSERT_EQ(first.errors.substr(at + 7 + prefix.size() + 9, 2), ".\"") << first.errors;
+
+        // The second run writes the same, and so does the run time's own report.
+        e2e::OrloRun second = Orlo("idle\nexpect-mode 3\nexpect-text 0 0 " + prefix + address +
+                                       ".\nexpect-text 1 0 Runtime error " + c.code + " at " +
+                                       address + ".\n",
+                                   env);
+        EXPECT_EQ(second.exit_code, 0) << second.errors;  // the launcher's own end
+    }
 }
 
-TEST_F(ApplicationEndToEnd, AFailedHeapRequestIsAFatalRunTimeError) {
-    e2e::OrloRun run = Orlo("idle\nexpect-mode 3\nexpect-text 0 0 R.V. Fatal Error: 203, Address: \n"
-                            "expect-text 1 0 Runtime error 203 at \n",
-                            {{"ORLO_FORCE_CRASH", "heap"}});
-    EXPECT_EQ(run.exit_code, 0) << run.errors;
+// ---- the clock and the screen saver ----
+
+constexpr uint32_t kWhite = 0xFFFFFFu;
+constexpr uint32_t kBlack = 0x000000u;
+
+// The first and last column of (x0, y0)-(x1, y1) with a pixel where hit(x, y) holds;
+// (640, -1) when there is none.
+template <class Hit>
+std::pair<int, int> Columns(int x0, int y0, int x1, int y1, Hit hit) {
+    int first = 640, last = -1;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (hit(x, y)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+// Where the text of the clock (190,460)-(505,473) is drawn.
+std::pair<int, int> ClockInk(const e2e::PngPicture& p) {
+    return Columns(190, 460, 505, 473, [&](int x, int y) { return p.At(x, y) != kWhite; });
+}
+
+// Where two pictures differ.
+std::pair<int, int> Differences(const e2e::PngPicture& a, const e2e::PngPicture& b) {
+    return Columns(0, 0, 639, 479, [&](int x, int y) { return a.At(x, y) != b.At(x, y); });
+}
+
+int Count(const e2e::PngPicture& p, uint32_t rgb) {
+    return int(std::count(p.rgb.begin(), p.rgb.end(), rgb));
+}
+
+// The clock's white box, with the desktop around it.
+const char kClockBox[] = "expect-pixel 190 460 15\nexpect-pixel 505 473 15\nexpect-pixel 189 460 3\n"
+                         "expect-pixel 506 473 3\nexpect-pixel 190 459 3\n";
+
+TEST_F(ApplicationEndToEnd, TheClockShowsTheDateAndTimeAndRedrawsTheMinuteAlone) {
+    e2e::OrloRun run = OrloAt("1994-03-09 19:05:00",
+                              std::string("idle\n") + kClockBox + "screenshot 1905.png\n"
+                              "wait 1092\nidle\nscreenshot 1906.png\nkey alt+x\nidle\n"
+                              "expect-mode 3\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    const e2e::PngPicture at_1905 = e2e::ReadPng(Shot("1905.png"));
+    const e2e::PngPicture at_1906 = e2e::ReadPng(Shot("1906.png"));
+    ASSERT_EQ(at_1905.rgb.size(), 640u * 480u);
+    ASSERT_EQ(at_1906.rgb.size(), 640u * 480u);
+    // "- Wednesday March 9, 1994, 19:05 -" centred: text from well left to well right.
+    const auto [first, last] = ClockInk(at_1905);
+    EXPECT_GT(first, 200);
+    EXPECT_LT(last, 495);
+    EXPECT_GT(last - first, 150);
+    // Only the last digits of the time changed, at the right end of the line.
+    const auto [changed_first, changed_last] = Differences(at_1905, at_1906);
+    EXPECT_GT(changed_first, first + (last - first) * 3 / 4);
+    EXPECT_LE(changed_last, last);
+}
+
+TEST_F(ApplicationEndToEnd, TheClockSpeaksDutchAndTellsTwelveHourTime) {
+    const std::string script = "idle\nscreenshot clock.png\nkey alt+x\nidle\nexpect-mode 3\n";
+    ASSERT_EQ(OrloAt("1994-03-09 19:05:00", script).exit_code, 0);
+    fs::rename(dir_ / "clock.png", dir_ / "english.png");
+    ResourceFileWith(32, std::string(1, '\x01'));  // Dutch
+    PatchResourceFile(89, std::string(1, '\x00'));  // 12-hour
+    e2e::OrloRun run = OrloAt("1994-03-09 19:05:00", script);
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    const e2e::PngPicture english = e2e::ReadPng(Shot("english.png"));
+    const e2e::PngPicture dutch = e2e::ReadPng(Shot("clock.png"));
+    ASSERT_EQ(dutch.rgb.size(), 640u * 480u);
+    // "- Woensdag 9 Maart 1994, 07:05 PM -" is another line, still in the clock's box.
+    const auto [first, last] = Differences(english, dutch);
+    EXPECT_GE(first, 190);
+    EXPECT_LE(last, 505);
+    EXPECT_NE(ClockInk(english), ClockInk(dutch));
+}
+
+TEST_F(ApplicationEndToEnd, TheScreenSaverBlanksAfterFiveMinutesAndTheWakingKeyIsLost) {
+    e2e::OrloRun run = Orlo("idle\nwait 5460\nidle\nscreenshot blank.png\n"
+                            "key alt+x\nidle\nexpect-mode 12h\nscreenshot woken.png\n"
+                            "key alt+x\nidle\nexpect-mode 3\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    const e2e::PngPicture blank = e2e::ReadPng(Shot("blank.png"));
+    const e2e::PngPicture woken = e2e::ReadPng(Shot("woken.png"));
+    ASSERT_EQ(blank.rgb.size(), 640u * 480u);
+    EXPECT_EQ(Count(blank, kBlack), 640 * 480) << "the pointer too";
+    EXPECT_EQ(woken.At(10, 10), 0xD3D3D3u);
+    EXPECT_EQ(woken.At(300, 466), kWhite);
+}
+
+TEST_F(ApplicationEndToEnd, AMouseMovementEndsTheScreenSaver) {
+    e2e::OrloRun run = Orlo("idle\nwait 5460\nidle\nscreenshot blank.png\n"
+                            "mouse 100 100\nidle\nscreenshot woken.png\n"
+                            "key alt+x\nidle\nexpect-mode 3\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(Count(e2e::ReadPng(Shot("blank.png")), kBlack), 640 * 480);
+    EXPECT_EQ(e2e::PngPixel(Shot("woken.png"), 10, 10), 0xD3D3D3u);
+}
+
+TEST_F(ApplicationEndToEnd, WithTheScreenSaverSwitchedOffTheScreenStays) {
+    ResourceFileWith(43, std::string(1, '\x00'));
+    e2e::OrloRun run = Orlo("idle\nwait 5460\nidle\nscreenshot shown.png\n"
+                            "key alt+x\nidle\nexpect-mode 3\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(e2e::PngPixel(Shot("shown.png"), 10, 10), 0xD3D3D3u);
 }
 
 }  // namespace

@@ -128,6 +128,44 @@ idle
     EXPECT_EQ(shot.At(6 * 8, 10 * 16), 0x000000u);  // the terminal's own output after it
 }
 
+TEST_F(ConsoleEndToEnd, KeysTypedBeforeADosProgramReadsTheKeyboardWaitInTheBiosRing) {
+    // From the script's first line on, and while the program is busy: Ctrl+C among them is a
+    // key like any other, not a signal from the terminal.
+    for (const char* before : {"", "wait 2\n"}) {
+        SCOPED_TRACE(before);
+        OrloRun run = Orlo(std::string(before) + R"(type ab
+key ctrl+c
+wait 12
+idle
+expect-text 12 0 keys: 1E61 3062 2E03
+)",
+                           {"C:\\DOSPROG.EXE", "late"});
+        EXPECT_EQ(run.exit_code, 21) << run.errors;
+    }
+}
+
+TEST_F(ConsoleEndToEnd, StandardInputIsALineTypedOnTheKeyboard) {
+    // Echoed as typed, Backspace rubs out (and does nothing at the start), Enter ends the line;
+    // what a read does not take is there for the next.
+    OrloRun run = Orlo(R"(idle
+key backspace
+type hellx
+key backspace
+type o me
+key enter
+idle
+expect-text 12 0 hello me
+type ok
+key f1
+key enter
+idle
+expect-text 13 0 ok  
+expect-text 14 0 read:[hell][o me][\/][ok\/]
+)",
+                       {"C:\\DOSPROG.EXE", "read"});
+    EXPECT_EQ(run.exit_code, 21) << run.errors;
+}
+
 TEST_F(ConsoleEndToEnd, CommandComRunsABatchFileAsAShellScript) {
     WriteFile(dir_ / "c" / "SUB" / "WRITE.BAT",
               "echo \"batch: $1|$2\"\n"

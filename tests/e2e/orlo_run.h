@@ -29,15 +29,18 @@ inline std::string ReadText(const std::filesystem::path& path) {
     return s.str();
 }
 
-// Runs orlo with `args` in `dir`; `env` is added to the environment it passes on.
+// Runs orlo (the build's, unless `orlo` names another) with `args` in `dir`; `env` is added
+// to the environment it passes on.
 inline OrloRun RunOrlo(const std::filesystem::path& dir, std::vector<std::string> args,
-                       const std::vector<std::pair<std::string, std::string>>& env = {}) {
-    args.insert(args.begin(), ORLO_PATH);
+                       const std::vector<std::pair<std::string, std::string>>& env = {},
+                       const std::string& orlo = ORLO_PATH) {
+    args.insert(args.begin(), orlo);
     std::string err = (dir / "stderr.txt").string();
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(120);
         unsetenv("ENV");
+        setenv("XDG_CONFIG_HOME", (dir / ".config").c_str(), 1);  // not the user's settings
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
         if (!std::freopen(err.c_str(), "w", stderr)) _exit(122);
         std::vector<char*> argv;
@@ -65,6 +68,29 @@ inline uint32_t PngPixel(const std::string& path, int x, int y) {
     if (x < 0 || y < 0 || x >= int(image.width) || y >= int(image.height)) return 0xFFFFFFFFu;
     const png_byte* p = &data[(size_t(y) * image.width + x) * 3];
     return uint32_t(p[0]) << 16 | p[1] << 8 | p[2];
+}
+
+// Every pixel of a PNG file as RGB, row by row; empty when it cannot be read.
+struct PngPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> rgb;
+    uint32_t At(int x, int y) const { return rgb[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+inline PngPicture ReadPng(const std::string& path) {
+    PngPicture picture;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> data(PNG_IMAGE_SIZE(image));
+    png_image_finish_read(&image, nullptr, data.data(), 0, nullptr);
+    picture.width = int(image.width);
+    picture.height = int(image.height);
+    for (size_t i = 0; i + 2 < data.size(); i += 3)
+        picture.rgb.push_back(uint32_t(data[i]) << 16 | data[i + 1] << 8 | data[i + 2]);
+    return picture;
 }
 
 }  // namespace e2e

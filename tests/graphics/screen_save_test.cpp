@@ -96,12 +96,16 @@ TEST_F(ScreenSaveTest, LargestAllowedAreaFitsAndLargerIsRefused) {
 TEST_F(ScreenSaveTest, FullHeapGivesNoSaveAndRestoreOfNoneDoesNothing) {
     const Picture before = Picture::Noise(34);
     Show(before);
+    // The heap's policy is never asked: where a failed request is fatal, the program runs on.
     const HeapErrorFunction hook = HeapError;
-    HeapError = nullptr;
+    static bool asked;
+    asked = false;
+    HeapError = [](uint32_t, const void*) { return asked = true, false; };
     void* hog = HeapAlloc(FreeMemory() - 100);
     ASSERT_NE(hog, nullptr);
     SaveRect(R(0, 0, 100, 100), save);
     EXPECT_EQ(save, nullptr);
+    EXPECT_FALSE(asked);
     HeapFree(hog);
     HeapError = hook;
 

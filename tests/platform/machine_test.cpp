@@ -65,6 +65,39 @@ TEST_F(MachineTest, HostKeysArePacedByTheProgramsReads) {
     EXPECT_EQ(more, 19);  // none lost to the ring's size
 }
 
+TEST_F(MachineTest, HaltTakesInputPastAnUnreadKey) {
+    // A loop that waits for the release of a button, as a drag does: a key pressed meanwhile
+    // waits in the ring, and the release still arrives.
+    Int(0x10, 0x0012);
+    Int(0x33, 0x0000);
+    PushMouse(m, 10, 10, 1);
+    Halt();
+    ASSERT_EQ(m.mouse.buttons, 1);
+    PushKey(m, 0x1E61, 0);
+    PushMouse(m, 10, 10, 0);
+    for (int pass = 0; m.mouse.buttons != 0 && pass < 10; ++pass) Halt();
+    EXPECT_EQ(m.mouse.buttons, 0);
+    EXPECT_EQ(Int(0x16, 0x0000).ax, 0x1E61);
+}
+
+TEST_F(MachineTest, HaltStopsAtAFullKeyRingSoNoKeyIsLost) {
+    Int(0x10, 0x0012);
+    Int(0x33, 0x0000);
+    PushMouse(m, 10, 10, 1);
+    for (uint16_t i = 0; i < 16; ++i) PushKey(m, uint16_t(0x1E61 + i), 0);
+    PushMouse(m, 10, 10, 0);
+    Halt();
+    Halt();
+    EXPECT_EQ(m.mouse.buttons, 1);  // behind the sixteenth key, which has no room
+    EXPECT_EQ(Int(0x16, 0x0000).ax, 0x1E61);
+    Halt();
+    EXPECT_EQ(m.mouse.buttons, 0);
+    std::vector<uint16_t> rest;
+    while (!Int(0x16, 0x0100).zero) rest.push_back(Int(0x16, 0x0000).ax);
+    ASSERT_EQ(rest.size(), 15u);
+    EXPECT_EQ(rest.back(), 0x1E61 + 15);
+}
+
 TEST_F(MachineTest, ShiftFlagsFollowTheHost) {
     PushShiftFlags(m, 0x0A);
     EXPECT_EQ(Int(0x16, 0x0200).al(), 0x0A);

@@ -2,19 +2,17 @@
 // the beep as the speaker records it.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/machine_host.h"
 #include "platform/pc.h"
 #include "system/bios.h"
 #include "system/heap.h"
+#include "tests/platform/clocked_machine.h"
 
 using namespace orlo;
 using platform::Machine;
+using platform::test::ClockedMachine;
 
 namespace {
 
@@ -137,35 +135,6 @@ TEST_F(BiosTest, DelayLetsVirtualTimePass) {
     platform::Int(0x1A, r);
     EXPECT_EQ(platform::CurrentTicks(m), 2u);
 }
-
-// A machine of its own, attached as a DOS program is, with a second thread in the host's
-// part: each time the program has come to rest waiting for the clock, the clock moves
-// `step` ticks, as a script's wait moves it.
-class ClockedMachine {
-public:
-    ClockedMachine() : shared_({.virtual_time = true}) {
-        setenv(platform::kMachineFdVariable, std::to_string(shared_.fd()).c_str(), 1);
-        platform::Attach(0, nullptr);
-        unsetenv(platform::kMachineFdVariable);
-    }
-    Machine& machine() { return shared_.machine(); }
-
-    template <class Body>
-    void RunWithClock(uint32_t step, Body body) {
-        std::atomic<bool> done{false};
-        std::thread host([&] {
-            while (!done.load())
-                if (platform::WaitIdle(machine(), 10) && !done.load())
-                    platform::AdvanceTicks(machine(), step);
-        });
-        body();
-        done = true;
-        host.join();
-    }
-
-private:
-    platform::SharedMachine shared_;
-};
 
 // The tones that lasted at least a tick (changing the divisor while the gate is open ends
 // a tone of no length at the old one).

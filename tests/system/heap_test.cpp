@@ -109,9 +109,11 @@ TEST_F(HeapTest, ObjectsOnTheHeapAreCountedWithTheirDynamicSize) {
 }
 
 uint32_t asked = 0;
+const void* asked_from = nullptr;
 void* reserve = nullptr;
-bool ReleaseReserve(uint32_t size) {
+bool ReleaseReserve(uint32_t size, const void* caller) {
     asked = size;
+    asked_from = caller;
     if (reserve == nullptr) return false;
     HeapFree(reserve);
     reserve = nullptr;
@@ -148,6 +150,57 @@ TEST_F(HeapTest, ExhaustionGivesNilAfterAskingTheHook) {
 
     HeapFree(retried);
     for (void* b : blocks) HeapFree(b);
+}
+
+// Requests of every kind, each made from a function of its own that marks where it is right
+// after the request (a call, never a jump), so that the hook's caller can be told apart from
+// the heap's own code.
+const void* marked = nullptr;
+__attribute__((noinline)) void Mark() { marked = __builtin_return_address(0); }
+#define REQUEST(name, statement) \
+    __attribute__((noinline)) void name() { statement; Mark(); asm volatile(""); }
+HeapString kept_string = nullptr;
+uint8_t* kept_block = nullptr;
+const uint8_t kOneByte[3] = {1, 0, 7};
+REQUEST(AskAlloc, HeapFree(HeapAlloc(64)))
+REQUEST(AskString, kept_string = NewString("name"))
+REQUEST(AskAssign, AssignString(kept_string, "other"))
+REQUEST(AskSized, AllocSized(kept_block, 16))
+REQUEST(AskDuplicate, kept_block = DuplicateSized(kOneByte + 2))
+REQUEST(AskObject, delete new Counted(1))
+REQUEST(AskTry, TryAllocSized(kept_block, 16))
+#undef REQUEST
+
+TEST_F(HeapTest, TheHookLearnsWhichCodeMadeTheRequestAndTryIsNeverAHeapError) {
+    void* hog = HeapAlloc(FreeMemory());
+    ASSERT_NE(hog, nullptr);
+    HeapError = ReleaseReserve;
+    struct Case {
+        const char* name;
+        void (*request)();
+    } cases[] = {{"HeapAlloc", AskAlloc},     {"NewString", AskString},
+                 {"AssignString", AskAssign}, {"AllocSized", AskSized},
+                 {"DuplicateSized", AskDuplicate}, {"new", AskObject}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        asked_from = nullptr;
+        c.request();
+        // The return address lies inside the function that asked, before its mark.
+        const auto from = reinterpret_cast<uintptr_t>(asked_from);
+        EXPECT_GT(from, reinterpret_cast<uintptr_t>(c.request));
+        EXPECT_LT(from, reinterpret_cast<uintptr_t>(marked));
+    }
+    EXPECT_EQ(kept_string, nullptr);
+    EXPECT_EQ(kept_block, nullptr);
+
+    asked = 0;
+    AskTry();
+    EXPECT_EQ(kept_block, nullptr);
+    EXPECT_EQ(asked, 0u) << "TryAllocSized asked the hook";
+    HeapFree(hog);
+    AskTry();
+    EXPECT_NE(kept_block, nullptr);
+    FreeSized(kept_block);
 }
 
 }  // namespace

@@ -360,7 +360,9 @@ TEST_F(CatalogTest, EveryTextHasADutchTwinWithTheSameMarkup) {
         CurrentLanguage = LanguageDutch;
         const std::string dutch = catalog_.Label(e.id).str();
         EXPECT_FALSE(dutch.empty()) << "label " << e.id;
-        const bool same_word = e.id == 22 || e.id == 304 || e.id == 330;  // the same words
+        // The same words in both languages: three labels and four month names.
+        const bool same_word = e.id == 22 || e.id == 304 || e.id == 330 || e.id == 223 ||
+                               e.id == 228 || e.id == 230 || e.id == 231;
         if (!same_word) {
             EXPECT_NE(dutch, english) << "label " << e.id << " is not translated";
         }

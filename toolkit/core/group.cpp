@@ -38,7 +38,10 @@ void Group::HandleEvent(Event& event) {
         if (v == nullptr) {
             SetPointerShape(ArrowPointer);
             if (TopView != nullptr) {
-                if (event.What == evMouseMove) TopView->SetState(StatePressed, false);
+                // Moving or releasing off every view ends a press anywhere below the modal
+                // view, as a release over a view does.
+                if (event.What == evMouseMove || event.What == evMouseUp)
+                    TopView->SetState(StatePressed, false);
                 if (event.What == evMouseDown) TopView->SetState(StateActive, false);
             }
             return;
@@ -145,9 +148,7 @@ void Group::Adopt(View* view) {
     view->Owner = this;
 }
 
-void Group::Insert(View* view) {
-    if (view == nullptr) return;
-    Adopt(view);
+void Group::LinkNewest(View* view) {
     if (Oldest == nullptr) {
         view->Next = view;
         Oldest = view;
@@ -155,17 +156,25 @@ void Group::Insert(View* view) {
         view->Next = Oldest->Next;
         Oldest->Next = view;
     }
+}
+
+void Group::Insert(View* view) {
+    if (view == nullptr) return;
+    Adopt(view);
+    LinkNewest(view);
     if (view->Options & OptDefault) Current = view;
 }
 
 void Group::InsertBehind(View* view, View* target) {
     if (view == nullptr) return;
-    // Behind nothing (or behind a view of another group) is on top.
-    if (target == nullptr || target->Owner != this) {
-        Insert(view);
+    // Behind nothing (or behind a view of another group) is on top, still without looking
+    // at OptDefault.
+    const bool on_top = target == nullptr || target->Owner != this;
+    Adopt(view);
+    if (on_top) {
+        LinkNewest(view);
         return;
     }
-    Adopt(view);
     view->Next = target->Next;
     target->Next = view;
 }

@@ -43,7 +43,8 @@ public:
     // the group with the right (bottom) coordinate as its width (height). Draws nothing.
     void Insert(View* view);
     // As Insert, but places `view` directly behind `target` (drawn just before it, found
-    // just after it). OptDefault is not looked at.
+    // just after it); behind nullptr or a view of another group, on top. OptDefault is not
+    // looked at.
     void InsertBehind(View* view, View* target);
     // Takes `view` out of the ring without hiding or destroying it; the caller owns it again.
     // A view that is not a sub-view of this group is left as it is.
@@ -96,6 +97,8 @@ protected:
 private:
     // Steps 1 to 3 of inserting: centring, absolute bounds, owner.
     void Adopt(View* view);
+    // Links an adopted view into the ring as the newest.
+    void LinkNewest(View* view);
 };
 
 // A group whose sub-views can also be focused with the cursor keys: Up and Left step as Tab

@@ -100,13 +100,14 @@ void TimerHandler(Regs& r) {
     platform::CallHandler(SavedTimerVector, chained);
     ++TickCount;
     if (IdleTicks <= IdleLimit) ++IdleTicks;
+    // Two tests in a row: a phase that ends on this tick may hand over to one of no length,
+    // which ends at once (an on-time of 0 never shows the caret).
     ++CaretTicks;
-    if (CaretPhase == 0) {
-        if (CaretTicks >= CaretOffTicks) {
-            CaretPhase = 1;
-            CaretTicks = 0;
-        }
-    } else if (CaretTicks >= CaretOnTicks) {
+    if (CaretPhase == 0 && CaretTicks >= CaretOffTicks) {
+        CaretPhase = 1;
+        CaretTicks = 0;
+    }
+    if (CaretPhase == 1 && CaretTicks >= CaretOnTicks) {
         CaretPhase = 0;
         CaretTicks = 0;
     }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "graphics/vga_driver.h"
+#include "platform/cpu.h"
 #include "platform/pc.h"
 #include "platform/vga.h"
 #include "system/config.h"
@@ -448,6 +450,40 @@ TEST_F(ApplicationTest, CommandsPostedInsideADialogAreLostToTheApplication) {
     app.Done();
 }
 
+TEST_F(ApplicationTest, ASaveUnderViewShownWithAFullHeapRunsOnAndLeavesItsPixels) {
+    TestApp app;
+    ASSERT_TRUE(app.Init(identity, 1, argv));
+    struct Panel : View {
+        using View::View;
+        void Draw() override { FillRect(Bounds, 9, SolidPattern); }
+    };
+    auto* panel = new Panel(Rect{{100, 100}, {299, 199}});
+    panel->Options = OptSaveUnder;
+    app.Insert(panel);
+    ClearScreen(2);
+    // Every byte of the heap taken: a further request would be a run-time error.
+    void* hog = HeapAlloc(FreeMemory());
+    ASSERT_NE(hog, nullptr);
+    ASSERT_EQ(FreeMemory(), 0u);
+
+    panel->Show();
+    EXPECT_EQ(panel->SavedScreen, nullptr);
+    EXPECT_EQ(Pixel(150, 150), 9);
+    panel->Hide();
+    EXPECT_EQ(Pixel(150, 150), 9) << "nothing was saved, so nothing comes back";
+    EXPECT_EQ(Pixel(99, 99), 2);
+    EXPECT_EQ(ended_with, -1);
+
+    // With memory to spare the area under it comes back.
+    HeapFree(hog);
+    ClearScreen(2);
+    panel->Show();
+    EXPECT_NE(panel->SavedScreen, nullptr);
+    panel->Hide();
+    EXPECT_EQ(Pixel(150, 150), 2);
+    app.Done();
+}
+
 TEST_F(ApplicationTest, ANestedDialogTakesTheFocusAndTheLoopAndGivesThemBack) {
     TestApp app;
     ASSERT_TRUE(app.Init(identity, 1, argv));
@@ -520,6 +556,50 @@ TEST_F(ApplicationTest, FatalErrorExitRestoresTextModeAndWritesTheLine) {
 }
 
 using ApplicationDeathTest = ApplicationTest;
+
+// The places of the two run-time errors below, each just after a mark of where it is.
+const void* marked = nullptr;
+__attribute__((noinline)) void Mark() { marked = __builtin_return_address(0); }
+__attribute__((noinline)) void AskTheHeapTooMuch() {
+    Mark();
+    HeapAlloc(kHeapCapacity + 1);
+    asm volatile("");  // the call stays a call, with its return address here
+}
+__attribute__((noinline)) void TouchNowhere() {
+    Mark();
+    // The first page is never mapped; not a null pointer, which a sanitizing build would
+    // report instead of letting it fault.
+    volatile int* volatile nowhere = reinterpret_cast<volatile int*>(uintptr_t{16});
+    *nowhere = 1;
+    asm volatile("");
+}
+
+// An exit handler after FatalErrorExit: says on standard error whether the error address
+// lies within the few instructions after the mark.
+void ReportTheAddress() {
+    const uint32_t address = uint32_t(ErrorSegment) << 16 | ErrorOffset;
+    const uint32_t mark = platform::ProgramOffset(marked);
+    const bool inside = mark != 0 && address > mark && address < mark + 256;
+    std::fprintf(stderr, inside ? "address inside\n" : "address %08X, mark %08X\n", address, mark);
+}
+
+TEST_F(ApplicationDeathTest, TheErrorAddressNamesTheFaultOrTheCodeThatAskedTheHeap) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    struct Case {
+        void (*place)();
+        int code;
+    } cases[] = {{AskTheHeapTooMuch, kRunTimeHeapOverflow}, {TouchNowhere, kRunTimeProtectionFault}};
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                TestApp app;
+                app.Init(identity, 1, argv);
+                app.SavedExitHandler = ReportTheAddress;
+                c.place();
+            },
+            testing::ExitedWithCode(c.code), "address inside");
+    }
+}
 
 TEST_F(ApplicationDeathTest, AFailedHeapRequestAndAFaultAreRunTimeErrors) {
     GTEST_FLAG_SET(death_test_style, "fast");

@@ -180,16 +180,19 @@ TEST_F(RingTest, InsertBehindPlacesTheViewJustBelowItsTarget) {
     EXPECT_EQ(g->Oldest, a);
     EXPECT_EQ(g->Newest(), q);
 
-    // Behind no view, or behind a view of another group: on top, as Insert puts it.
+    // Behind no view, or behind a view of another group: on top, as Insert puts it, and
+    // still without looking at OptDefault.
     Group other(R(0, 0, 9, 9));
     auto* foreign = new View(R(0, 0, 1, 1));
     other.Insert(foreign);
-    auto* r = new Probe("R", R(0, 0, 1, 1), log);
-    auto* s = new Probe("S", R(0, 0, 1, 1), log);
+    auto* r = new Probe("R", R(0, 0, 1, 1), log, OptDefault);
+    auto* s = new Probe("S", R(0, 0, 1, 1), log, OptDefault);
     g->InsertBehind(r, nullptr);
     g->InsertBehind(s, foreign);
     EXPECT_EQ(Ring(*g), (std::vector<View*>{s, r, q, c, b, p, a}));
     EXPECT_EQ(Ring(other), std::vector<View*>{foreign});
+    EXPECT_EQ(g->Current, nullptr);
+    EXPECT_EQ(other.Current, nullptr);
 }
 
 TEST_F(RingTest, DeleteKeepsTheRingAndTheAnchorRight) {
@@ -419,6 +422,14 @@ TEST_F(TreeTest, PressAndReleaseMoveTheChainBits) {
         EXPECT_FALSE(v->State & StatePressed);
     EXPECT_TRUE(x->State & StateActive);
     EXPECT_TRUE(x->State & StateFocused);
+
+    // So does a release over no view at all: a flick off X onto the dialog's own area.
+    Deliver(MouseEvent(evMouseDown, 120, 120, 1));
+    ASSERT_TRUE(app->State & StatePressed);
+    Deliver(MouseEvent(evMouseUp, 250, 250, 0));
+    for (View* v : {static_cast<View*>(app), static_cast<View*>(dialog), static_cast<View*>(x)})
+        EXPECT_FALSE(v->State & StatePressed);
+    EXPECT_TRUE(x->State & StateActive);
 
     // A press on another view takes all three bits from the previous holder.
     Deliver(MouseEvent(evMouseDown, 520, 420, 1));

@@ -2,11 +2,15 @@
 // timing, the keyboard, and the pointer operations.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/machine_host.h"
 #include "platform/pc.h"
+#include "tests/platform/clocked_machine.h"
 #include "toolkit/core/input.h"
 
 using namespace orlo;
@@ -457,6 +461,146 @@ TEST_F(InputTest, CaretPhaseAlternatesWithItsTwoLengths) {
     EXPECT_EQ(CaretPhase, 0);
     EXPECT_EQ(ticks_until_change(), 3);
     EXPECT_EQ(ticks_until_change(), 5);
+}
+
+TEST_F(InputTest, ACaretOnTimeOfZeroNeverShowsTheCaret) {
+    for (uint16_t off : {0, 1, 4}) {
+        SCOPED_TRACE(off);
+        CaretOffTicks = off;
+        CaretOnTicks = 0;
+        for (int i = 0; i < 20; ++i) {
+            Ticks(1);
+            EXPECT_EQ(CaretPhase, 0) << "after tick " << i;
+        }
+    }
+}
+
+// ---- the event loop on a machine whose waits sleep ----
+
+// The event loop as NextEvent runs it, on a machine whose polls really sleep, with a host
+// thread that drives it as a script does. Every event is recorded as it is handled; an idle
+// pass keeps a caret in step with CaretPhase and then reads the DOS time, as the idle
+// routine does. Esc ends the loop.
+class SleepingLoop {
+public:
+    SleepingLoop() {
+        ResetDriverState();
+        platform::Int(0x10, 0x0012);
+        DetectMouse();
+        StartInput();
+    }
+    ~SleepingLoop() { StopInput(); }
+    Machine& m() { return cm_.machine(); }
+    bool Idle() { return cm_.Idle(); }
+
+    // Runs the loop while `host` drives the machine, then ends it with Esc.
+    template <class Host>
+    void Run(Host host) {
+        cm_.Run(
+            [&] {
+                host();
+                cm_.Idle();
+                platform::PushKey(m(), kbEsc, 0);
+            },
+            [&] { Loop(); });
+    }
+
+    std::function<void(const Event&)> on_event;  // runs as each event is handled
+    std::atomic<int> handled{0};
+    Events events;                    // in the order handled
+    std::vector<uint16_t> caret_ticks;  // TickCount whenever the caret was drawn anew
+
+private:
+    void Loop() {
+        uint8_t drawn = CaretPhase;
+        for (;;) {
+            Event e;
+            ReadCommandEvent(e);
+            if (e.What == evNothing) ReadKeyEvent(e);
+            if (e.What == evNothing) ReadMouseEvent(e);
+            if (e.What == evKeyDown && e.KeyCode == kbEsc) return;
+            if (e.What != evNothing) {
+                if (on_event) on_event(e);
+                char key[16];
+                std::snprintf(key, sizeof key, "key %04X", e.KeyCode);
+                events.push_back(e.What == evKeyDown ? key : Describe(e));
+                ++handled;
+                continue;
+            }
+            if (CaretPhase != drawn) {
+                drawn = CaretPhase;
+                platform::VideoWrite(0, drawn ? 0xFF : 0x00);
+                caret_ticks.push_back(TickCount);
+            }
+            platform::Int(0x21, 0x2C00);
+        }
+    }
+
+    platform::test::ClockedMachine cm_;  // first: the machine is there before the driver starts
+};
+
+TEST(InputOnASleepingMachine, ClicksAreHandledBeforeTheProgramComesToRest) {
+    // As a script's click or double click followed by idle: when the program rests, it has
+    // handled every change the mouse driver queued.
+    const struct {
+        const char* name;
+        int clicks;
+        Events want;
+    } cases[] = {
+        {"click", 1, {"down 1 0 10,10", "up 0 0 10,10"}},
+        {"double click", 2, {"down 1 0 10,10", "up 0 0 10,10", "down 1 1 10,10", "up 0 1 10,10"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SleepingLoop loop;
+        int at_rest = -1;
+        loop.Run([&] {
+            platform::PushMouse(loop.m(), 10, 10, 0);
+            loop.Idle();
+            int before = loop.handled;
+            for (int i = 0; i < c.clicks; ++i) {
+                platform::PushMouse(loop.m(), 10, 10, 1);
+                platform::PushMouse(loop.m(), 10, 10, 0);
+            }
+            ASSERT_TRUE(loop.Idle());
+            at_rest = loop.handled - before;
+        });
+        EXPECT_EQ(at_rest, int(c.want.size()));
+        ASSERT_EQ(loop.events.size(), c.want.size() + 1);
+        EXPECT_EQ(Events(loop.events.begin() + 1, loop.events.end()), c.want);
+    }
+}
+
+TEST(InputOnASleepingMachine, CaretIsDrawnOnTheTickItFlips) {
+    SleepingLoop loop;
+    loop.Run([&] {
+        for (int i = 0; i < 50; ++i) {
+            loop.Idle();
+            platform::AdvanceTicks(loop.m(), 1);
+        }
+    });
+    ASSERT_GE(loop.caret_ticks.size(), 5u);
+    for (size_t i = 1; i < loop.caret_ticks.size(); ++i)
+        EXPECT_EQ(loop.caret_ticks[i] - loop.caret_ticks[i - 1], 8) << "flip " << i;
+}
+
+TEST(InputOnASleepingMachine, ADragEndsThoughAKeyCameBeforeTheRelease) {
+    // The view's loop waits for the release with Halt, as lists and thumbs drag.
+    SleepingLoop loop;
+    bool released = false;
+    loop.on_event = [&](const Event& e) {
+        if (e.What != evMouseDown) return;
+        for (int pass = 0; MouseButtonState != 0 && pass < 50; ++pass) platform::Halt();
+        released = MouseButtonState == 0;
+    };
+    loop.Run([&] {
+        platform::PushMouse(loop.m(), 10, 10, 1);
+        loop.Idle();
+        platform::PushKey(loop.m(), 0x1E61, 0);
+        platform::PushMouse(loop.m(), 10, 10, 0);
+    });
+    EXPECT_TRUE(released);
+    EXPECT_EQ(loop.events, (Events{"down 1 0 10,10", "key 1E61", "up 0 0 10,10"}));
 }
 
 // ---- the keyboard ----

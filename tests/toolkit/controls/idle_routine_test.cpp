@@ -1,0 +1,163 @@
+// The idle routine on an in-process machine: its phases and the idle hook, the clock of the
+// innermost modal group only, the caret, and the screen saver with the input that ends it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "graphics/font.h"
+#include "platform/machine_host.h"
+#include "platform/pc.h"
+#include "system/config.h"
+#include "tests/toolkit/core/view_fixture.h"
+#include "toolkit/controls/caret.h"
+#include "toolkit/controls/clock_view.h"
+#include "toolkit/controls/idle_routine.h"
+#include "toolkit/core/application.h"
+#include "toolkit/core/group.h"
+#include "toolkit/core/input.h"
+
+using namespace orlo;
+using orlo::test::R;
+
+namespace {
+
+std::vector<std::string> hook_calls;
+
+void RecordingHook(bool flag, uint16_t value) {
+    hook_calls.push_back(std::to_string(flag) + " " + std::to_string(value) + " phase " +
+                         std::to_string(IdlePhase));
+}
+
+void SetDosTime(int hour, int minute) {
+    ASSERT_EQ(platform::Int(0x21, 0x2D00, 0, uint16_t(hour << 8 | minute)).al(), 0);
+}
+
+class IdleRoutineTest : public orlo::test::ViewMachineTest {
+protected:
+    void SetUp() override {
+        ViewMachineTest::SetUp();
+        Config = DefaultConfigRecord();
+        IdlePhase = 0;
+        IdlePhaseCount = 1;
+        IdleHook = RecordingHook;
+        hook_calls.clear();
+        CurrentCaret = nullptr;
+        ScreenSaverOn = false;
+        IdleLimit = 100;
+        IdleTicks = 0;
+        SetDosTime(19, 5);
+    }
+    void TearDown() override {
+        IdleHook = NoIdleHook;
+        IdlePhase = 0;
+        IdlePhaseCount = 1;
+        CurrentCaret = nullptr;
+        ScreenSaverOn = false;
+        IdleLimit = 1092;
+        ViewMachineTest::TearDown();
+    }
+    uint8_t PlaneEnable() { return tm.machine().vga.attr[0x12]; }
+    // The user has been away one tick longer than the limit.
+    void AwayPastTheLimit() {
+        ScreenSaverOn = true;
+        IdleTicks = uint16_t(IdleLimit + 1);
+    }
+};
+
+TEST_F(IdleRoutineTest, PassesCycleThroughThePhasesAndEndInTheIdleHook) {
+    IdlePhaseCount = 2;
+    IdleRoutine(false, 0);
+    IdleRoutine(false, 0);
+    IdleRoutine(true, 7);
+    IdleRoutine(false, 0);
+    EXPECT_EQ(hook_calls, (std::vector<std::string>{"0 0 phase 0", "0 0 phase 1", "1 7 phase 2",
+                                                    "0 0 phase 0"}));
+    // A phase beyond a count made smaller meanwhile starts over.
+    IdlePhase = 5;
+    IdleRoutine(false, 0);
+    EXPECT_EQ(IdlePhase, 0);
+}
+
+TEST_F(IdleRoutineTest, OnlyTheClockOfTheInnermostModalGroupIsPolledInPhasesZeroAndOne) {
+    Group desktop(R(0, 0, 639, 479));
+    Group dialog(R(100, 100, 300, 200));
+    auto* clock = new ClockView(R(190, 440, 505, 459), SystemFont, {}, false);
+    desktop.Insert(clock);
+    desktop.Clock = clock;
+    IdlePhaseCount = 2;
+    SetDosTime(19, 6);
+
+    TopView = nullptr;
+    for (int i = 0; i < 3; ++i) IdleRoutine(false, 0);
+    TopView = &dialog;
+    for (int i = 0; i < 3; ++i) IdleRoutine(false, 0);
+    EXPECT_EQ(clock->TimeText.str(), "19:05 -") << "the desktop clock stands still";
+
+    TopView = &desktop;
+    IdleRoutine(false, 0);  // phase 0: the date
+    EXPECT_EQ(clock->TimeText.str(), "19:05 -");
+    IdleRoutine(false, 0);  // phase 1: the time
+    EXPECT_EQ(clock->TimeText.str(), "19:06 -");
+    SetDosTime(19, 7);
+    IdleRoutine(false, 0);  // phase 2 is the idle hook's alone
+    EXPECT_EQ(clock->TimeText.str(), "19:06 -");
+    EXPECT_EQ(hook_calls.size(), 9u);
+}
+
+TEST_F(IdleRoutineTest, TheCurrentCaretFollowsTheCaretPhase) {
+    Caret caret(1, 10, 15);
+    caret.ShowCaret();
+    CaretPhase = 1;
+    IdleRoutine(false, 0);
+    EXPECT_TRUE(caret.Drawn);
+    CaretPhase = 0;
+    IdleRoutine(false, 0);
+    EXPECT_FALSE(caret.Drawn);
+    caret.HideCaret();
+    CaretPhase = 1;
+    IdleRoutine(false, 0);
+    EXPECT_FALSE(caret.Drawn);
+}
+
+TEST_F(IdleRoutineTest, TheKeyThatEndsTheScreenSaverIsLost) {
+    AwayPastTheLimit();
+    platform::PushKey(tm.machine(), 0x2D00, 0);  // Alt+X
+    IdleRoutine(false, 0);
+    EXPECT_FALSE(KeyWaiting());
+    EXPECT_EQ(IdleTicks, 0);
+    EXPECT_EQ(PlaneEnable(), 0x0F) << "shown again";
+    EXPECT_EQ(hook_calls.size(), 1u) << "the pass goes on afterwards";
+}
+
+TEST_F(IdleRoutineTest, TheMouseEndsTheScreenSaverAndItsButtonChangesStayQueued) {
+    AwayPastTheLimit();
+    platform::PushMouse(tm.machine(), 50, 60, 1);
+    platform::PushMouse(tm.machine(), 50, 60, 0);
+    ScreenSaver();
+    EXPECT_EQ(PlaneEnable(), 0x0F);
+    Event e;
+    ReadMouseEvent(e);
+    EXPECT_EQ(e.What, evMouseDown);
+    ReadMouseEvent(e);
+    EXPECT_EQ(e.What, evMouseUp);
+
+    // A limit of 0 (damaged settings) still wakes: the movement brings the count to 0.
+    IdleLimit = 0;
+    AwayPastTheLimit();
+    platform::PushMouse(tm.machine(), 51, 60, 0);
+    ScreenSaver();
+    EXPECT_EQ(IdleTicks, 0);
+    EXPECT_EQ(PlaneEnable(), 0x0F);
+}
+
+TEST_F(IdleRoutineTest, WithTheScreenSaverOffNothingIsBlankedAndTheKeyStays) {
+    IdleTicks = uint16_t(IdleLimit + 1);
+    platform::PushKey(tm.machine(), 0x2D00, 0);
+    IdleRoutine(false, 0);
+    EXPECT_TRUE(KeyWaiting());
+    EXPECT_EQ(IdleTicks, IdleLimit + 1);
+    EXPECT_EQ(PlaneEnable(), 0x0F);
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include "toolkit/controls/clock_view.h"
+
+#include "graphics/vga_driver.h"
+#include "platform/pc.h"
+#include "system/config.h"
+#include "texts/text_catalog.h"
+#include "toolkit/core/input.h"
+
+namespace orlo {
+
+namespace {
+
+constexpr uint16_t kFirstWeekday = 210;  // Sunday; Saturday is 216
+constexpr uint16_t kFirstMonth = 220;    // January; December is 231
+constexpr uint8_t kTwentyFourHours = 1;  // the time format setting
+
+PString TwoDigits(unsigned n) {
+    PString s;
+    s += char('0' + n / 10 % 10);
+    s += char('0' + n % 10);
+    return s;
+}
+
+PString Decimal(unsigned n) {
+    PString digits;
+    do digits += char('0' + n % 10);
+    while ((n /= 10) != 0);
+    PString s;
+    for (size_t i = digits.size(); i > 0; --i) s += char(digits[i - 1]);
+    return s;
+}
+
+PString Cut(PString s, size_t n) {
+    if (s.size() > n) s.resize(n);
+    return s;
+}
+
+// Stores `stamp` and tells whether it differs from what was stored.
+void Restamp(uint16_t (&stored)[2], uint16_t first, uint16_t second, bool& changed) {
+    changed = stored[0] != first || stored[1] != second;
+    if (!changed) return;
+    stored[0] = first;
+    stored[1] = second;
+}
+
+}  // namespace
+
+ClockView::ClockView(const Rect& bounds, orlo::Font font, TextColours colours, bool show_seconds)
+    : View(bounds), Font(font), ShowSeconds(show_seconds) {
+    Colours.assign(std::string_view(reinterpret_cast<const char*>(colours.data()), colours.size()));
+    Command = cmDateTime;
+    PointerShape = &MouseShapes[PointerPencil];
+    bool changed;
+    ReadDateStamp(changed);
+    ReadTimeStamp(changed);
+    BuildClockText();
+}
+
+void ClockView::HandleEvent(Event& event) {
+    View::HandleEvent(event);
+    if (event.What == evMouseUp && (State & StateActive)) PostCommand(Command, event, true);
+}
+
+void ClockView::Draw() {
+    FillRect(Bounds, Colours[0], SolidPattern);
+    Rect r = Bounds;
+    r.A.Y = int16_t(r.A.Y + TextOffset.Y);
+    DrawText(r, Font, AlignCentre, ColourString(), DateText + TimeText);
+}
+
+void ClockView::DrawTime() {
+    HidePointer();
+    Rect r = Bounds;
+    r.A.X = int16_t(r.A.X + TimeX);
+    r.A.Y = int16_t(r.A.Y + TextOffset.Y);
+    FillRect(r, Colours[0], SolidPattern);
+    DrawText(r, Font, AlignLeft, ColourString(), TimeText);
+    ShowPointer();
+}
+
+void ClockView::ClockTick(bool time_phase) {
+    bool changed;
+    if (time_phase) {
+        ReadTimeStamp(changed);
+        if (!changed) return;
+        BuildTimeText();
+        if (State & StateShown) DrawTime();
+    } else {
+        ReadDateStamp(changed);
+        if (!changed) return;
+        BuildClockText();
+        if (!(State & StateShown)) return;
+        HidePointer();
+        Draw();
+        ShowPointer();
+    }
+}
+
+void ClockView::RefreshClock() {
+    bool changed;
+    ReadTimeStamp(changed);
+    ReadDateStamp(changed);
+    BuildClockText();
+    Show();
+}
+
+void ClockView::ReadDateStamp(bool& changed) {
+    // CX year, DH month, DL day, AL day of the week (0 Sunday).
+    const platform::Regs r = platform::Int(0x21, 0x2A00);
+    Restamp(DateStamp, uint16_t(r.cx % 100 | r.dh() << 8), uint16_t(r.dl() | r.al() << 8),
+            changed);
+}
+
+void ClockView::ReadTimeStamp(bool& changed) {
+    // CH hour, CL minute, DH second.
+    const platform::Regs r = platform::Int(0x21, 0x2C00);
+    Restamp(TimeStamp, uint16_t(r.ch() | r.cl() << 8), ShowSeconds ? r.dh() : 0, changed);
+}
+
+void ClockView::BuildTimeText() {
+    const bool twelve_hours = Config.Settings.TimeFormat != kTwentyFourHours;
+    unsigned hour = TimeStamp[0] & 0xFF;
+    const bool pm = hour >= 12;
+    if (twelve_hours && pm) hour -= 12;
+    PString s = TwoDigits(hour) + ":" + TwoDigits(TimeStamp[0] >> 8);
+    if (ShowSeconds) s += ":" + TwoDigits(TimeStamp[1]);
+    if (twelve_hours) s += pm ? " PM" : " AM";
+    TimeText = Cut(s + " -", kTimeTextMax);
+}
+
+void ClockView::BuildClockText() {
+    BuildTimeText();
+    const unsigned y = DateStamp[0] & 0xFF;
+    const PString year = Decimal(y < 80 ? 2000 + y : 1900 + y);
+    const PString day = Decimal(DateStamp[1] & 0xFF);
+    TextCatalog catalogue;
+    const PString weekday = catalogue.Label(uint16_t(kFirstWeekday + (DateStamp[1] >> 8))) + " ";
+    const PString month = catalogue.Label(uint16_t(kFirstMonth - 1 + (DateStamp[0] >> 8))) + " ";
+    PString s = weekday;
+    if (Config.Settings.Language == LanguageEnglish)
+        s = "- " + weekday + month + day + ", " + year + ", ";
+    else if (Config.Settings.Language == LanguageDutch)
+        s = "- " + weekday + day + " " + month + year + ", ";
+    DateText = Cut(s, kDateTextMax);
+    const int date_width = TextWidth(Font, DateText);
+    const int width = Bounds.B.X - Bounds.A.X + 1;
+    TimeX = int16_t((width - date_width - TextWidth(Font, TimeText)) / 2 + date_width);
+}
+
+}  // namespace orlo
