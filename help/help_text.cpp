@@ -6,6 +6,7 @@
 #include "graphics/text.h"
 #include "graphics/vga_driver.h"
 #include "help/help_file.h"
+#include "help/help_window.h"
 #include "system/config.h"
 #include "system/files.h"
 #include "system/resource_file.h"
@@ -92,6 +93,40 @@ void LinkView::Hide() {
     ShowPointer();
 }
 
+void LinkView::HandleEvent(Event& event) {
+    if (event.What == evKeyDown && event.KeyCode == kbF1) return;
+    View::HandleEvent(event);
+    switch (event.What) {
+        case evKeyDown:
+            if ((State & StateFocused) && (event.KeyCode == kbEnter || event.KeyCode == kbSpace)) {
+                if (Kind == kNoteLink) {
+                    ShowNote(HelpCtx, *this);
+                    ConsumeEvent(event);
+                } else {
+                    Follow(event);
+                }
+            }
+            break;
+        case evMouseUp:
+            if (Kind == kJumpLink && (State & StateActive)) Follow(event);
+            break;
+        case evMouseDown:
+            if (Kind == kNoteLink) {
+                ShowNote(HelpCtx, *this);
+                ConsumeEvent(event);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void LinkView::Follow(Event& event) {
+    PostCommand(cmHelpFollow, event, true);
+    // The viewer's owner is the help window, which shows the topic in its HelpCtx.
+    if (Owner != nullptr && Owner->Owner != nullptr) Owner->Owner->HelpCtx = HelpCtx;
+}
+
 void LinkView::SetState(uint16_t bits, bool enable) {
     View::SetState(bits, enable);
     if ((bits & StateFocused) && (State & StateShown)) Show();
@@ -100,13 +135,11 @@ void LinkView::SetState(uint16_t bits, bool enable) {
 // ---- PictureView ----
 
 PictureView::PictureView(int16_t x, int16_t y, uint8_t* block)
-    : View(Rect{{x, y}, {int16_t(x + 10), int16_t(y + 10)}}), Block(block) {}
+    : StaticView(Rect{{x, y}, {int16_t(x + 10), int16_t(y + 10)}}), Block(block) {
+    Image = orlo::Image({block, SizedSize(block)});
+}
 
 PictureView::~PictureView() { FreeSized(Block); }
-
-void PictureView::Draw() {
-    DrawImage(Bounds.A.X, Bounds.A.Y, false, Image({Block, SizedSize(Block)}));
-}
 
 // ---- loading and links ----
 

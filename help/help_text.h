@@ -14,6 +14,7 @@
 #include "system/pstring.h"
 #include "texts/text_catalog.h"
 #include "toolkit/core/group.h"
+#include "toolkit/core/static_view.h"
 #include "toolkit/core/view.h"
 
 namespace orlo {
@@ -47,10 +48,16 @@ public:
     void Draw() override;
     // Takes the link off the screen by painting its area white again.
     void Hide() override;
+    // F1 is not passed on (the help window answers it). Enter or Space while focused and a
+    // click follow a jump link; a note link pops up its note at the press, or on Enter or
+    // Space.
+    void HandleEvent(Event& event) override;
     // A change of focus redraws the link.
     void SetState(uint16_t bits, bool enable) override;
 
     uint8_t LinkColour() const { return Kind == kNoteLink ? 4 : 10; }
+    // Posts cmHelpFollow for the help window, with the target in the window's HelpCtx.
+    void Follow(Event& event);
 
     orlo::Font Font;
     uint8_t Kind = kJumpLink;
@@ -59,12 +66,11 @@ public:
 
 // A picture in the text, drawn at its full size (its first colour transparent) from the top
 // left corner of its 11 x 11 bounds. It owns the image's block.
-class PictureView : public View {
+class PictureView : public StaticView {
 public:
     // Takes `block`, a sized heap block holding an Image that passed Image::Fits.
     PictureView(int16_t x, int16_t y, uint8_t* block);
     ~PictureView() override;
-    void Draw() override;
 
     uint8_t* Block = nullptr;
 };
