@@ -27,6 +27,13 @@ Rect LinkArea(const Rect& bounds) {
     return r;
 }
 
+// The label's own columns inside a link's area (2 pixels in from either side).
+Rect LabelArea(Rect area) {
+    area.A.X = int16_t(area.A.X + 2);
+    area.B.X = int16_t(area.B.X - 2);
+    return area;
+}
+
 // Reads the picture at `offset` when the heap can spare it; nullptr for a picture that is
 // damaged or too large to keep. FileError tells whether the file could be read.
 uint8_t* ReadPicture(File& f, uint32_t offset) {
@@ -63,7 +70,11 @@ LinkView::~LinkView() { DisposeString(LinkText); }
 void LinkView::Draw() {
     const Rect area = LinkArea(Bounds);
     const uint8_t lc = LinkColour();
-    FillRect(area, 15, SolidPattern);
+    // The two columns on either side may hold ink of the neighbouring characters of the
+    // line: only the bar colour of a focus drawn before goes, then the label is drawn anew.
+    const uint8_t unbar[] = {lc, 15};
+    RecolourRect(area, unbar);
+    FillRect(LabelArea(area), 15, SolidPattern);
     const PString label = PString::FromCounted(LinkText);
     PString text = label;
     if (!(State & StateFocused)) {
@@ -74,11 +85,8 @@ void LinkView::Draw() {
         text.push_back(StyleEscape);
         text += "u";
     }
-    Rect r = Bounds;
-    r.A.X = int16_t(r.A.X + 2);
-    r.B.X = int16_t(r.B.X - 2);
     const uint8_t colours[] = {0, lc, lc};
-    DrawText(r, Font, AlignLeft, colours, text);
+    DrawText(LabelArea(Bounds), Font, AlignLeft, colours, text);
     if (State & StateFocused) {
         // Colour lc and white change places: white text on a bar of the link colour.
         const uint8_t swap[] = {0x01, 0x0F, 0x0F, lc, lc, 0x01};
@@ -89,7 +97,10 @@ void LinkView::Draw() {
 void LinkView::Hide() {
     HidePointer();
     View::Hide();
-    FillRect(LinkArea(Bounds), 15, SolidPattern);
+    const Rect area = LinkArea(Bounds);
+    const uint8_t unbar[] = {LinkColour(), 15};
+    RecolourRect(area, unbar);
+    FillRect(LabelArea(area), 15, SolidPattern);
     ShowPointer();
 }
 

@@ -35,7 +35,8 @@ constexpr uint8_t kNoteLink = 1;
 
 // A link in the text: its label drawn over the text block, underlined in the link colour
 // (10 for a jump, 4 for a note), white on that colour while focused. The target (a topic or
-// note number) is its HelpCtx.
+// note number) is its HelpCtx. Its bounds reach 2 pixels beyond the label on either side;
+// only the bar of the focus uses them, so a full stop right after a label stays visible.
 class LinkView : public View {
 public:
     // (x, y): where the label starts in the viewer. Bounds (x - 2, y)-(x + w + 1, y + the
@@ -46,7 +47,8 @@ public:
     ~LinkView() override;
 
     void Draw() override;
-    // Takes the link off the screen by painting its area white again.
+    // Takes the link off the screen: its label's area white again, the bar colour of a focus
+    // white too (ink of the neighbouring characters stays).
     void Hide() override;
     // F1 is not passed on (the help window answers it). Enter or Space while focused and a
     // click follow a jump link; a note link pops up its note at the press, or on Enter or

@@ -198,6 +198,15 @@ void HelpWindow::HandleEvent(Event& event) {
 
 // ---- notes ----
 
+Point NotePlace(const Rect& link, int16_t width, int16_t height, int16_t shadow) {
+    int x = link.B.X - width > 20 ? link.B.X - width - 10 : link.A.X + 10;
+    int y = link.B.Y + 10;
+    if (height + y > ScreenMaxY - 10) y = link.A.Y - height - 10;
+    x = std::max(0, std::min(x, ScreenMaxX - width - shadow));
+    y = std::max(0, std::min(y, ScreenMaxY - height - shadow));
+    return Point{int16_t(x), int16_t(y)};
+}
+
 void ShowNote(uint16_t note, const View& link) {
     if (Catalogue == nullptr) return;
     BaseCatalog& lines = *Catalogue;
@@ -225,17 +234,8 @@ void ShowNote(uint16_t note, const View& link) {
     popup->Insert(new MessageView(text, lines, font));
     lines.ClearLines();
 
-    // Beside the link: ending 10 pixels left of its right edge when there is room, below it
-    // unless that passes the bottom of the screen; always on the screen, shadow included.
-    const Rect l = link.Bounds;
-    const int width = w + 30, height = h + 20;
-    int x = l.B.X - width > 20 ? l.B.X - width - 10 : l.A.X + 10;
-    int y = l.B.Y + 10;
-    if (height + y > ScreenMaxY - 10) y = l.A.Y - height - 10;
-    const int shade = popup->ShadowExtent;
-    x = std::max(0, std::min(x, ScreenMaxX - width - shade));
-    y = std::max(0, std::min(y, ScreenMaxY - height - shade));
-    popup->MoveBy(Point{int16_t(x), int16_t(y)});
+    const Point at = NotePlace(link.Bounds, int16_t(w + 30), int16_t(h + 20), int16_t(popup->ShadowExtent));
+    popup->MoveBy(at);
     popup->Show();
     if (auto* window = dynamic_cast<HelpWindow*>(TopView)) window->DrawMemory();
 

@@ -55,6 +55,11 @@ private:
 // Pops up note `note` beside `link` and waits for a key or a mouse press; every event read
 // meanwhile, the one that closes the note too, is dropped.
 void ShowNote(uint16_t note, const View& link);
+// Where a note `width` x `height` pixels with a shadow of `shadow` opens beside a link: ending
+// 10 pixels left of the link's right edge when there is room (else 10 right of its left
+// edge), 10 below it unless that comes within 10 of the screen's bottom (then 10 above it),
+// and moved onto the screen, shadow included, where it would pass an edge.
+Point NotePlace(const Rect& link, int16_t width, int16_t height, int16_t shadow);
 
 // The help hooks of the toolkit (view.h): with a usable help file the window, otherwise the
 // message that the help file could not be opened. Context 1 asks for nothing, and requests

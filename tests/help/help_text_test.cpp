@@ -202,22 +202,31 @@ TEST_F(HelpTextTest, LinksAreUnderlinedOrABarWhenFocused) {
         SCOPED_TRACE(int(kind));
         LinkView link(100, 100, 5, font, PString("Wide label"), kind);
         const uint8_t lc = kind == kJumpLink ? 10 : 4;
+        // Ink of the character after the label, in the link's right margin.
+        const int16_t margin = link.Bounds.B.X;
+        FillRect(Rect{{margin, 108}, {margin, 110}}, 0, SolidPattern);
         link.Show();
         const int underline = 100 + font.UnderlineRow();
         EXPECT_EQ(GetPixel(110, int16_t(underline)), lc);
         EXPECT_EQ(GetPixel(99, int16_t(underline)), 15) << "the underline starts at the label";
         EXPECT_EQ(GetPixel(110, 100), 15) << "the top row is not painted";
         link.SetState(StateFocused, true);
-        // Focused: white text on the link colour, no underline.
+        // Focused: white text on a bar of the link colour, no underline.
         EXPECT_EQ(GetPixel(99, 110), lc);
+        EXPECT_EQ(GetPixel(margin, 104), lc);
         EXPECT_EQ(GetPixel(99, 100), 15);
         int white = 0;
         for (int x = link.Bounds.A.X; x <= link.Bounds.B.X; ++x)
             for (int y = 101; y <= link.Bounds.B.Y; ++y) white += GetPixel(int16_t(x), int16_t(y)) == 15;
         EXPECT_GT(white, 20) << "the text is white";
+        EXPECT_EQ(GetPixel(margin, 109), 0) << "the neighbour's ink stays";
+        link.SetState(StateFocused, false);
+        EXPECT_EQ(GetPixel(99, 110), 15) << "the bar is gone";
+        EXPECT_EQ(GetPixel(margin, 104), 15);
+        EXPECT_EQ(GetPixel(110, int16_t(underline)), lc);
         link.Hide();
-        for (int x = link.Bounds.A.X; x <= link.Bounds.B.X; ++x)
-            EXPECT_EQ(GetPixel(int16_t(x), 110), 15);
+        for (int x = link.Bounds.A.X; x < margin; ++x) EXPECT_EQ(GetPixel(int16_t(x), int16_t(underline)), 15);
+        EXPECT_EQ(GetPixel(margin, 109), 0);
     }
 }
 
