@@ -81,6 +81,30 @@ TEST_F(HelpWindowTest, TheWindowShowsTheIndexAndGivesTheScreenBack) {
     EXPECT_EQ(Pixel(620, 300), 3);
 }
 
+TEST_F(HelpWindowTest, TheMemoryReportSwitchShowsTheFreeMemoryInTheHeader) {
+    // (121, 42)-(167, 57) of the window: the free KB in black on colour 2, or nothing.
+    auto black = [&] {
+        int n = 0;
+        for (int y = 72; y <= 87; ++y)
+            for (int x = 451; x <= 497; ++x) n += Pixel(x, y) == 0;
+        return n;
+    };
+    for (uint8_t report : {0, 1}) {
+        SCOPED_TRACE(int(report));
+        Config.ReportMemory = report;
+        Step([&] {
+            EXPECT_EQ(Pixel(452, 73), 2);
+            if (report) EXPECT_GT(black(), 10);
+            else EXPECT_EQ(black(), 0);
+        });
+        Key(kbPgDn);  // a new topic draws it again
+        Step([&] { EXPECT_EQ(black() > 10, report == 1); });
+        Key(kbEsc);
+        AskHelp(2);
+    }
+    Config.ReportMemory = 0;
+}
+
 TEST_F(HelpWindowTest, KeysWalkTheHistoryAndTheTopicNumbers) {
     std::vector<uint16_t> shown;
     auto record = [&] { Step([&] { shown.push_back(Help.Shown()); }); };
