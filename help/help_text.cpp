@@ -36,12 +36,12 @@ Rect LabelArea(Rect area) {
 
 // Reads the picture at `offset` when the heap can spare it; nullptr for a picture that is
 // damaged or too large to keep. FileError tells whether the file could be read.
-uint8_t* ReadPicture(File& f, uint32_t offset) {
+uint8_t* ReadPicture(File& f, uint32_t offset, uint32_t reserve) {
     SeekFile(f, offset);
     uint8_t size[2] = {};
     ReadBlock(f, size, 2);
     if (FileError != 0) return nullptr;
-    const uint32_t needed = uint32_t(Word(size)) + 2 + sizeof(PictureView) + kHelpPictureReserve;
+    const uint32_t needed = uint32_t(Word(size)) + 2 + sizeof(PictureView) + reserve;
     if (FreeMemory() < needed) return nullptr;
     SeekFile(f, offset);
     uint8_t* block = nullptr;
@@ -154,7 +154,8 @@ PictureView::~PictureView() { FreeSized(Block); }
 
 // ---- loading and links ----
 
-void LoadTopic(uint16_t number, Group* viewer, BaseCatalog& lines, orlo::Font font) {
+void LoadTopic(uint16_t number, Group* viewer, BaseCatalog& lines, orlo::Font font,
+               uint32_t reserve) {
     File f;
     OpenFile(f, CompanionFile(Config, "HLP"), false, 1);
     lines.ClearLines();
@@ -175,7 +176,7 @@ void LoadTopic(uint16_t number, Group* viewer, BaseCatalog& lines, orlo::Font fo
                 const uint32_t at = PictureOffset(Word(placement));
                 if (at == 0) continue;
                 const int16_t x = int16_t(Word(placement + 2)), y = int16_t(Word(placement + 4));
-                uint8_t* block = ReadPicture(f, at);
+                uint8_t* block = ReadPicture(f, at, reserve);
                 if (block == nullptr) continue;
                 const Image image({block, SizedSize(block)});
                 // Only a picture that lies wholly inside the text area is shown.

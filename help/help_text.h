@@ -23,9 +23,10 @@ namespace orlo {
 constexpr int16_t kHelpTextWidth = 259;
 constexpr int16_t kHelpTextHeight = 331;
 
-// Pictures are loaded only while the heap keeps this much free besides them, so that the
-// window, its text bitmap and a note's saved screen area can still be had.
-constexpr uint32_t kHelpPictureReserve = 64 * 1024;
+// Pictures are loaded only while the heap keeps this much free besides them: the largest
+// note (the text area's size with its margins and shadow) needs about 55 KB for the screen
+// beneath it and 12 KB for its text.
+constexpr uint32_t kHelpPictureReserve = 72 * 1024;
 
 // The catalogue message shown in place of a text that cannot be read.
 constexpr uint16_t kHelpTextMissingMessage = 4;
@@ -80,9 +81,11 @@ public:
 // Topic `number` in the language of the settings into `lines` (the catalogue), its pictures
 // into `viewer`; with viewer nullptr, note `number` (lines only). Only the lines that fit
 // the text area whole are kept (a line is LineHeight(font) tall); a picture that is damaged,
-// leaves the text area or would take the heap's reserve is skipped. When the text is missing
-// or cannot be read, `lines` holds message 4 instead (pictures read before stay).
-void LoadTopic(uint16_t number, Group* viewer, BaseCatalog& lines, orlo::Font font);
+// leaves the text area or would leave less than `reserve` bytes of the heap free is skipped.
+// When the text is missing or cannot be read, `lines` holds message 4 instead (pictures read
+// before stay).
+void LoadTopic(uint16_t number, Group* viewer, BaseCatalog& lines, orlo::Font font,
+               uint32_t reserve = kHelpPictureReserve);
 
 // Takes the link markers out of every line of `lines` and inserts a LinkView for each link
 // into `viewer`, line by line, the jump link of a line before its note link.

@@ -98,7 +98,14 @@ void HelpWindow::BuildViewer() {
     // The catalogue is empty here, so the text block starts blank.
     auto* text = new MessageView(kTextBlock, lines, font);
     Viewer->Insert(text);
-    LoadTopic(Help.Shown(), Viewer, lines, font);
+    // Before the window is shown, the screen beneath it is still to be saved.
+    uint32_t reserve = kHelpPictureReserve;
+    if (!(State & StateShown)) {
+        const int16_t shadow = int16_t(ShadowExtent);
+        reserve += uint32_t((Bounds.B.X + shadow) / 8 - Bounds.A.X / 8 + 1) *
+                       uint32_t(Bounds.B.Y + shadow - Bounds.A.Y + 1) * 4 + 8;
+    }
+    LoadTopic(Help.Shown(), Viewer, lines, font, reserve);
     ScanLinks(lines, *Viewer, font);
     if (text != nullptr && text->Bitmap.Buffer != nullptr)
         lines.DrawLines(kTextBlock, font, &text->Bitmap, TextColours());

@@ -209,9 +209,27 @@ TEST_F(HelpWindowTest, HelpNeedsMoreThan110KbOfFreeHeap) {
     };
     leave(111 * 1024);
     ASSERT_EQ(FreeMemory(), 111u * 1024);
-    Step([&] { EXPECT_NE(Window(), nullptr); });
+    // Even at the edge the window keeps the screen beneath it, and a note too (pictures wait
+    // for more room).
+    Step([&] {
+        ASSERT_NE(Window(), nullptr);
+        EXPECT_NE(Window()->SavedScreen, nullptr);
+    });
+    Key(kbF1);  // the topic with pictures and a note
+    Rect note;
+    Step([&] {
+        for (LinkView* l : Links())
+            if (l->Kind == kNoteLink) note = l->Bounds;
+        Mouse(note.A.X + 3, note.A.Y + 5, 1);
+    });
+    Step([&] {
+        EXPECT_EQ(Pixel(note.A.X + 4, note.B.Y + 10), 0) << "the note is up";
+        Mouse(note.A.X + 3, note.A.Y + 5, 0);
+    });
+    Key(kbEsc);
     Key(kbEsc);
     AskHelp(2);
+    for (int x = 300; x < 639; x += 7) EXPECT_EQ(Pixel(x, 300), 3) << x;
 
     leave(111 * 1024 - 1);
     Step([&] {
