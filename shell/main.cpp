@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "help/help_window.h"
 #include "platform/pc.h"
 #include "shell/startup.h"
 #include "system/config.h"
 #include "system/heap.h"
+#include "texts/text_catalog.h"
 #include "toolkit/controls/clock_view.h"
 #include "toolkit/controls/idle_routine.h"
 #include "toolkit/core/application.h"
@@ -58,6 +60,9 @@ int main(int argc, char** argv) {
     orlo::InstalledIdleRoutine = orlo::IdleRoutine;
     orlo::Application application;
     if (!application.Init(orlo::DefaultConfigRecord(), argc, argv)) return 0;
+    // The catalogue of every text, and online help on it.
+    orlo::Catalogue = new orlo::TextCatalog;
+    orlo::InitHelp();
     application.Insert(new Background);
     // The date and time at the bottom of the desktop, in the small font until the desktop's
     // own clock font is read.
@@ -69,6 +74,9 @@ int main(int argc, char** argv) {
     orlo::ShowPointer();
     ForceCrashWhenAsked();
     application.Run(false);
+    orlo::DoneHelp();
+    delete orlo::Catalogue;
+    orlo::Catalogue = nullptr;
     application.Done();
     return 0;
 }
