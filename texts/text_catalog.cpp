@@ -7,6 +7,7 @@
 namespace orlo {
 
 uint8_t CurrentLanguage = LanguageEnglish;
+BaseCatalog* Catalogue = nullptr;
 
 const char* const kResourceFailureLines[kResourceFailureLineCount] = {
     "There were problems with locating or",

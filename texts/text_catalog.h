@@ -63,6 +63,11 @@ class TextCatalog : public BaseCatalog {
     PString Label(uint16_t id) override;
 };
 
+// The catalogue every label and message of the running program comes from: the desktop
+// creates it at start and destroys it at exit. nullptr until then; the message boxes then
+// fall back to texts of their own catalogue.
+extern BaseCatalog* Catalogue;
+
 // ---- the language tables (texts/english.cpp, texts/dutch.cpp) ----
 
 // Inside a table text this byte stands for the product name, the first field of the

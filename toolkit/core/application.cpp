@@ -13,11 +13,12 @@
 #include "system/resource_file.h"
 #include "system/strings.h"
 #include "texts/text_catalog.h"
+#include "toolkit/core/button.h"
 #include "toolkit/core/input.h"
+#include "toolkit/core/static_view.h"
 
 namespace orlo {
 
-uint8_t* ToolkitResources[ToolkitResourceCount] = {};
 IdleHookProc IdleHook = NoIdleHook;
 uint16_t IntroductionWait = 3000;
 
@@ -125,145 +126,9 @@ void InstallRunTime() {
     run_time_installed = true;
 }
 
-// ---- the failure window's views ----
-
-// The frame of the window: white, with a double black outline.
-class FailureBox : public View {
-public:
-    using View::View;
-    void Draw() override {
-        Rect r = Bounds;
-        FillRect(r, 15, SolidPattern);
-        FrameRect(r, 0);
-        r.Adjust(1, 1, -1, -1);
-        FrameRect(r, 0);
-    }
-};
-
-// The lines of the catalogue's message, black on white in the system font.
-class FailureLines : public View {
-public:
-    FailureLines(const Rect& bounds, BaseCatalog* catalogue) : View(bounds), catalogue_(catalogue) {}
-    void Draw() override {
-        if (catalogue_ == nullptr) return;
-        static constexpr uint8_t kColours[] = {15, 0, 0};
-        catalogue_->Message(kFailureMessage);
-        catalogue_->DrawLines(Bounds, SystemFont, nullptr, kColours);
-    }
-
-private:
-    BaseCatalog* catalogue_;
-};
-
-// Colours of a text button: focus frame, highlight, face, dark bevel.
-constexpr uint8_t kButtonColours[] = {0, 15, 3, 2};
-
-// The corner-less outline of q: its four edges without the corner pixels.
-void CornerlessOutline(const Rect& q, uint8_t colour) {
-    HorizontalLine(int16_t(q.A.X + 1), q.A.Y, int16_t(q.B.X - q.A.X - 1), colour, 0xFF);
-    HorizontalLine(int16_t(q.A.X + 1), q.B.Y, int16_t(q.B.X - q.A.X - 1), colour, 0xFF);
-    VerticalLine(q.A.X, int16_t(q.A.Y + 1), int16_t(q.B.Y - q.A.Y - 1), colour, 0xFF);
-    VerticalLine(q.B.X, int16_t(q.A.Y + 1), int16_t(q.B.Y - q.A.Y - 1), colour, 0xFF);
-}
-
-Rect Grown(Rect r, int16_t d) {
-    r.Adjust(int16_t(-d), int16_t(-d), d, d);
-    return r;
-}
-
-// The focus ring and the bevel of a button.
-void DrawButtonFrame(const Rect& r, const uint8_t* c, uint16_t state) {
-    if (state & StateFocused) {
-        FrameRect(Grown(r, 1), c[0]);
-        CornerlessOutline(Grown(r, 2), c[0]);
-    } else {
-        const uint8_t b = GetPixel(int16_t(r.A.X - 2), int16_t(r.A.Y - 2));
-        FrameRect(Grown(r, 2), b);
-        FrameRect(Grown(r, 1), b);
-        CornerlessOutline(Grown(r, 1), c[0]);
-    }
-    const int16_t w = int16_t(r.B.X - r.A.X + 1);
-    const int16_t h = int16_t(r.B.Y - r.A.Y + 1);
-    if (state & StatePressed) {
-        FrameRect(r, c[2]);
-        FrameRect(Grown(r, -1), c[2]);
-        HorizontalLine(r.A.X, r.A.Y, w, c[3], 0xFF);
-        HorizontalLine(r.A.X, int16_t(r.A.Y + 1), w, c[3], 0xFF);
-        VerticalLine(r.A.X, r.A.Y, h, c[3], 0xFF);
-        VerticalLine(int16_t(r.A.X + 1), r.A.Y, h, c[3], 0xFF);
-    } else {
-        FrameRect(r, c[3]);
-        FrameRect(Grown(r, -1), c[3]);
-        HorizontalLine(r.A.X, r.A.Y, int16_t(w - 1), c[1], 0xFF);
-        VerticalLine(r.A.X, r.A.Y, int16_t(h - 1), c[1], 0xFF);
-        HorizontalLine(int16_t(r.A.X + 1), int16_t(r.A.Y + 1), int16_t(w - 2), c[1], 0xFF);
-        VerticalLine(int16_t(r.A.X + 1), int16_t(r.A.Y + 1), int16_t(h - 2), c[1], 0xFF);
-    }
-}
-
-// The window's OK button: Enter (it is the default) or a click on it posts its command.
-class FailureButton : public View {
-public:
-    FailureButton(const Rect& bounds, uint16_t command) : View(bounds) {
-        Options = OptDefault | OptSelectable | OptPostProcess;
-        Command = command;
-    }
-    void HandleEvent(Event& event) override {
-        View::HandleEvent(event);
-        if (event.What == evKeyDown && event.KeyCode == kbEnter &&
-            (State & StateFocused || Options & OptDefault))
-            PostCommand(Command, event, true);
-        else if (event.What == evMouseUp && (State & StateActive))
-            PostCommand(Command, event, true);
-    }
-    void Draw() override {
-        static constexpr uint8_t kCaptionColours[] = {kButtonColours[2], 0, 0};
-        FillRect(Bounds, kButtonColours[2], SolidPattern);
-        Rect text = Bounds;
-        text.Adjust(0, 5, 0, 0);
-        DrawText(text, SystemFont, AlignCentre, kCaptionColours, PString("OK"));
-        DrawButtonFrame(Bounds, kButtonColours, State);
-    }
-    void SetState(uint16_t bits, bool enable) override {
-        View::SetState(bits, enable);
-        if (!(State & StateShown)) return;
-        if (bits & StateFocused) {
-            HidePointer();
-            DrawButtonFrame(Bounds, kButtonColours, State);
-            ShowPointer();
-        }
-        if ((bits & StatePressed) && (State & StateActive)) DrawState();
-    }
-    // The face moves one pixel right and down inside the bevel while pressed.
-    void DrawState() override {
-        if (!(State & StateShown)) return;
-        Rect r = Bounds;
-        Point shift{1, 1};
-        if (State & StatePressed) {
-            r.Adjust(2, 2, int16_t(-shift.X - 2), int16_t(-shift.Y - 2));
-        } else {
-            r.Adjust(int16_t(shift.X + 2), int16_t(shift.Y + 2), -2, -2);
-            shift.Negate();
-        }
-        HidePointer();
-        MoveRectPixels(r, shift);
-        DrawButtonFrame(Bounds, kButtonColours, State);
-        ShowPointer();
-    }
-};
-
 }  // namespace
 
 // ---- resources ----
-
-Image ImageOfBlock(const uint8_t* block) {
-    if (block == nullptr) return Image();
-    return Image(std::span<const uint8_t>(block, SizedSize(block)));
-}
-
-Font ToolkitFont(int index) { return Font(ToolkitResources[index]); }
-
-Image ToolkitImage(int index) { return ImageOfBlock(ToolkitResources[index]); }
 
 void ReadCheckedBlock(File& f, uint8_t*& p, BlockKind kind) {
     ReadResourceBlock(f, p);
@@ -400,11 +265,16 @@ void Application::FailureWindow() {
     BlankScreen();
     FillRect(Bounds, 10, CheckerPattern);
     SetPalette(PaletteOf(Config));
-    View* box = new FailureBox(Rect{{-1, -1}, {300, 230}});
+    // Only the system font: the toolkit's fonts may be what could not be read.
+    StaticView* box = TextView(Rect{{-1, -1}, {300, 230}}, 0, 0, ColourString{0}, PString());
+    if (box != nullptr) box->SetFrame(ColourString{0}, 9);
     Insert(box);
     auto* catalogue = new BaseCatalog;
-    Insert(new FailureLines(Rect{{-1, -1}, {260, 190}}, catalogue));
-    Insert(new FailureButton(Rect{{280, 305}, {359, 329}}, cmTerminate));
+    Insert(LinesView(Rect{{-1, -1}, {260, 190}}, SystemFont, ColourString{15, 0}, catalogue,
+                     kFailureMessage));
+    Insert(new Button(Rect{{280, 305}, {359, 329}}, SystemFont, TextButtonColours, Point{0, 5},
+                      PString("OK"), Point{0, 0}, Image(),
+                      OptDefault | OptSelectable | OptPostProcess, cmTerminate, 0));
     ShowPointer();
     Run(false);
     delete catalogue;

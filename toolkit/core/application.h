@@ -22,41 +22,13 @@
 #include "system/bios.h"
 #include "system/config.h"
 #include "system/files.h"
+#include "toolkit/core/commands.h"
 #include "toolkit/core/group.h"
+#include "toolkit/core/toolkit_resources.h"
 
 namespace orlo {
 
-// The toolkit's command numbers; every other number belongs to the desktop.
-constexpr uint16_t cmQuit = 1;          // File > Exit: settings saved if wanted, then the
-                                        // loop ends if ConfirmQuit agrees
-constexpr uint16_t cmClose = 3;         // close box of a dialog
-constexpr uint16_t cmMove = 4;          // title bar of a dialog, on a press
-constexpr uint16_t cmTerminate = 5;     // OK of the resource failure window: ends at once
-constexpr uint16_t cmOK = 10;
-constexpr uint16_t cmCancel = 11;
-constexpr uint16_t cmYes = 12;
-constexpr uint16_t cmNo = 13;
-constexpr uint16_t cmHelp = 60;         // help for the dialog's help context
-constexpr uint16_t cmHelpOnHelp = 61;   // help hook with context 6
-constexpr uint16_t cmHelpPrevious = 62; // help hook with context 3
-constexpr uint16_t cmHelpIndex = 63;    // help hook with context 2
-
 constexpr uint16_t kbAltX = 0x2D00;
-
-// ---- the toolkit's fonts and images ----
-
-// The 26 blocks the toolkit reads from the resource file: 0 the standard font, 1 the message
-// font, 2 the small font, 3-25 images (title bar ends, close box, check boxes, radio
-// buttons, help button, error and information symbols, file dialog symbols, OK and Cancel).
-// Sized heap blocks; nullptr while not loaded.
-constexpr int ToolkitResourceCount = 26;
-constexpr int ToolkitFontCount = 3;
-extern uint8_t* ToolkitResources[ToolkitResourceCount];
-
-// Views of a loaded block (an empty font or image for one that is not loaded).
-Font ToolkitFont(int index);
-Image ToolkitImage(int index);
-Image ImageOfBlock(const uint8_t* block);
 
 // What a resource block must hold.
 enum class BlockKind { Font, Image };

@@ -1,0 +1,91 @@
+// What the dialog, cluster and message box tests share: the view machine with the toolkit's
+// fonts and images loaded from the built resource file, the default settings, and modal
+// loops driven by steps that run whenever the loop runs out of input.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+
+#include "platform/dos_paths.h"
+#include "system/config.h"
+#include "system/files.h"
+#include "system/resource_file.h"
+#include "tests/toolkit/core/view_fixture.h"
+#include "texts/text_catalog.h"
+#include "toolkit/core/application.h"
+#include "toolkit/core/commands.h"
+#include "toolkit/core/input.h"
+
+namespace orlo::test {
+
+class DialogMachineTest : public ViewMachineTest {
+protected:
+    void SetUp() override {
+        Config = DefaultConfigRecord();
+        const std::filesystem::path ovl(RESOURCE_FILE);
+        platform::MapDrive(tm.machine(), 'C', ovl.parent_path().string(), "SYSTEM", true, nullptr);
+        tm.machine().dos.current_drive = 2;
+        SetRecordString(Config.CompanionBase, sizeof Config.CompanionBase - 1, PString("C:\\ORLO.EXE"));
+        ResolveCompanionBase(Config);
+        FileError = 0;
+        File f;
+        OpenResourceFile(Config, f);
+        for (int i = 0; i < ToolkitResourceCount; ++i)
+            ReadCheckedBlock(f, ToolkitResources[i], i < ToolkitFontCount ? BlockKind::Font : BlockKind::Image);
+        CloseFile(f, false);
+        ASSERT_EQ(FileError, 0);
+        CurrentLanguage = Config.Settings.Language;
+        ViewMachineTest::SetUp();
+        current_ = this;
+        InstalledIdleRoutine = Idle;
+    }
+    void TearDown() override {
+        ViewMachineTest::TearDown();
+        for (uint8_t*& block : ToolkitResources) FreeSized(block);
+        current_ = nullptr;
+    }
+
+    // Steps of input, each run when the loop has nothing left to do.
+    void Step(std::function<void()> step) { steps_.push_back(std::move(step)); }
+    void Key(uint16_t code, uint8_t shift_flags = 0) {
+        Step([this, code, shift_flags] {
+            platform::PushKey(tm.machine(), code, shift_flags);
+            platform::Halt();
+        });
+    }
+    void MouseTo(int x, int y, uint8_t buttons) { Step([=, this] { Mouse(x, y, buttons); }); }
+    void ClickAt(int x, int y) {
+        MouseTo(x, y, 0);
+        MouseTo(x, y, 1);
+        MouseTo(x, y, 0);
+    }
+
+    uint8_t Pixel(int x, int y) { return GetPixel(int16_t(x), int16_t(y)); }
+
+private:
+    static void Idle(bool, uint16_t) {
+        DialogMachineTest* t = current_;
+        if (t == nullptr) return;
+        if (!t->steps_.empty()) {
+            auto step = std::move(t->steps_.front());
+            t->steps_.pop_front();
+            t->idle_passes_ = 0;
+            step();
+            return;
+        }
+        // A loop that waits for input no step gives would spin for ever.
+        if (++t->idle_passes_ < 2000 || TopView == nullptr) return;
+        ADD_FAILURE() << "a loop waited for input that never came";
+        TopView->EndEvent.What = evCommand;
+        TopView->EndEvent.Command = 0xFFFF;
+    }
+
+    static inline DialogMachineTest* current_ = nullptr;
+    std::deque<std::function<void()>> steps_;
+    int idle_passes_ = 0;
+};
+
+}  // namespace orlo::test
