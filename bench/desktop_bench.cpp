@@ -126,7 +126,7 @@ int main() {
                 (Now() - start) * 1000);
 
     // The idle desktop over 10 s of real time, after its introduction, then Alt+X.
-    std::ofstream(dir / "idle.orlo") << "idle\nwait 330\nkey alt+x\nidle\n";
+    std::ofstream(dir / "idle.orlo") << "idle\nwait 330\nkey alt+x\nidle\nkey enter\nidle\n";
     MeasureIdle(dir / "home", dir / "idle.orlo", "idle main program");
 
     // The same with the screen saver starting after one second: the blank screen waits for
@@ -137,7 +137,7 @@ int main() {
         f.seekp(kScreenSaverTicksOffset);
         f.write("\x12\x00", 2);  // 18 ticks
     }
-    std::ofstream(dir / "blank.orlo") << "idle\nwait 330\nkey alt+x\nidle\nkey alt+x\nidle\n";
+    std::ofstream(dir / "blank.orlo") << "idle\nwait 330\nkey alt+x\nidle\nkey alt+x\nidle\nkey enter\nidle\n";
     MeasureIdle(dir / "home", dir / "blank.orlo", "blanked main program");
     fs::remove_all(dir);
     return 0;
