@@ -6,6 +6,7 @@
 #include "platform/pc.h"
 #include "shell/shell.h"
 #include "system/heap.h"
+#include "toolkit/controls/idle_routine.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ alignas(orlo::Shell) unsigned char shell_storage[sizeof(orlo::Shell)];
 
 int main(int argc, char** argv) {
     platform::Attach(argc, argv);
+    orlo::InstalledIdleRoutine = orlo::IdleRoutine;
     orlo::Shell& shell = *::new (shell_storage) orlo::Shell(argc, argv);
     if (!shell.Started()) return 0;
     ForceCrashWhenAsked();

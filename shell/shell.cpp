@@ -204,7 +204,6 @@ Shell::Shell(int argc, char** argv) {
     CalibrateDelay();
     // The logo blink comes with the desktop's views.
     IdleHook = NoIdleHook;
-    InstalledIdleRoutine = IdleRoutine;
     if (!Init(DefaultConfigRecord(), argc, argv)) return;
     Catalogue = new TextCatalog;
     BuildViews();
@@ -386,13 +385,13 @@ void Shell::AboutBox() {
                            kAboutHelpContext);
     if (box == nullptr) return;
     box->Insert(ImageView(R(27, 45, 200, 100), 0, 0, ShellImage(kAboutPicture)));
-    // The about text, turned back from its stored form; the lines the view has room for.
-    const Rect text = R(26, 140, 344, 200);
+    // The about text, turned back from its stored form: its first seven lines.
     const Font font = ToolkitFont(kMessageFont);
+    constexpr int kAboutRows = 7;
+    const Rect text = R(26, 140, 344, 140 + (font.IsNull() ? 0 : kAboutRows * LineHeight(font)) - 1);
     Catalogue->Message(kAboutMessage);
     Catalogue->ComplementLines(true);
-    const int rows = font.IsNull() ? 0 : (text.B.Y - text.A.Y + 1) / LineHeight(font);
-    while (Catalogue->Count > rows) {
+    while (Catalogue->Count > kAboutRows) {
         LineNode* last = Catalogue->LastLine();
         Catalogue->RemoveLine(last);
         delete last;
