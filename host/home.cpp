@@ -68,7 +68,13 @@ std::string ProgramDirectory() {
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return "";
     std::string dir(self, size_t(n));
-    return dir.substr(0, dir.rfind('/'));
+    dir = dir.substr(0, dir.rfind('/'));
+    // Built, the programs lie beside orlo; installed, in a folder of their own beside bin/.
+    struct stat st;
+    if (stat((dir + "/ORLO.EXE").c_str(), &st) == 0) return dir;
+    char installed[PATH_MAX];
+    if (realpath((dir + "/" ORLO_INSTALLED_PROGRAMS).c_str(), installed)) return installed;
+    return dir;
 }
 
 std::vector<std::string> FillHome(const std::string& home, const std::string& programs) {

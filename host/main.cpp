@@ -8,17 +8,22 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "host/config_file.h"
 #include "host/console.h"
 #include "host/home.h"
+#include "host/home_lock.h"
 #include "host/options.h"
 #include "host/script.h"
 #include "host/window.h"
@@ -44,6 +49,22 @@ struct Program {
     pid_t pid = -1;
     std::atomic<bool> running{false};
     std::atomic<int> exit_code{0};
+
+    // The program has ended: whoever waits for it goes on at once.
+    void Ended() {
+        std::lock_guard<std::mutex> lock(mutex);
+        running = false;
+        ended.notify_all();
+    }
+    // Waits until the program has ended or `ms` have passed; whether it still runs.
+    bool RunsAfter(int ms) {
+        std::unique_lock<std::mutex> lock(mutex);
+        ended.wait_for(lock, std::chrono::milliseconds(ms), [&] { return !running; });
+        return running;
+    }
+
+    std::mutex mutex;
+    std::condition_variable ended;
 };
 
 // Starts the first program with the machine's descriptor in its environment, and the
@@ -119,12 +140,37 @@ void WriteTones(platform::Machine& m, std::FILE* beeps) {
 
 int Main(int argc, char** argv) {
     std::string error;
-    auto parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = ParseOptions(args, error);
     if (!parsed) {
         std::fprintf(stderr, "orlo: %s\n%s", error.c_str(), kUsage);
         return 2;
     }
+    if (parsed->help) {
+        std::printf("%s\n%s", kUsage, kHelp);
+        return 0;
+    }
+    if (parsed->version) {
+        std::printf("%s\n", kVersion);
+        return 0;
+    }
+    // The config file's settings, then the command line's over them.
+    Options settings;
+    std::string config = ConfigFilePath();
+    if (!ReadConfigFile(config, settings, error) ||
+        !(parsed = ParseOptions(args, error, settings))) {
+        std::fprintf(stderr, "orlo: %s\n", error.c_str());
+        return 2;
+    }
     Options& o = *parsed;
+    if (o.write_config) {
+        if (!WriteConfigFile(config, o, error)) {
+            std::fprintf(stderr, "orlo: %s\n", error.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "orlo: the settings are in %s\n", config.c_str());
+        return 0;
+    }
 
     std::vector<ScriptCommand> script;
     if (!o.script.empty()) {
@@ -153,10 +199,25 @@ int Main(int argc, char** argv) {
     }
     platform::Machine& m = shared.machine();
 
+    // A drive that leads nowhere is refused before the home is touched.
+    for (const DriveOption& d : o.drives) {
+        struct stat st;
+        bool found = stat(d.directory.c_str(), &st) == 0;
+        if (!found || !S_ISDIR(st.st_mode)) {
+            std::string why = found ? "is not a directory" : std::strerror(errno);
+            std::fprintf(stderr, "orlo: drive %c: %s: %s\n", d.letter, d.directory.c_str(),
+                         why.c_str());
+            return 2;
+        }
+    }
     std::string home = o.home.empty() ? platform::DefaultMachineHome() : o.home;
     if (!MakeDirectories(home)) {
         std::fprintf(stderr, "orlo: cannot create the machine home %s\n", home.c_str());
-        return 1;
+        return 2;
+    }
+    if (!LockHome(home, error)) {
+        std::fprintf(stderr, "orlo: %s\n", error.c_str());
+        return 2;
     }
     for (const std::string& problem : FillHome(home, ProgramDirectory()))
         std::fprintf(stderr, "orlo: %s\n", problem.c_str());
@@ -226,7 +287,7 @@ int Main(int argc, char** argv) {
         program.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         console.Drain();  // its last words are on the screen before anyone looks
         m.foreground_pid.store(0);
-        program.running = false;
+        program.Ended();
         platform::ForegroundChanged(m);
     });
     auto power_off = [&] {
@@ -262,21 +323,23 @@ int Main(int argc, char** argv) {
             run_script();
             if (result < 0 && program.running) {
                 // The script is over: give the program a moment to end, then switch off.
-                for (int i = 0; i < 200 && program.running; ++i) usleep(10000);
-                if (program.running) {
+                if (program.RunsAfter(2000)) {
                     result = 0;
                     power_off();
                 }
             }
         }
-        while (program.running) {
+        do {
             WriteTones(m, beeps);
-            usleep(20000);
-        }
+        } while (program.RunsAfter(20));
     } else {
         std::thread script_thread;
-        if (!script.empty()) script_thread = std::thread(run_script);
         WindowHooks hooks;
+        // Once the window is up: what the script says on stderr is not lost while the
+        // speaker's libraries are kept quiet.
+        hooks.started = [&] {
+            if (!script.empty()) script_thread = std::thread(run_script);
+        };
         hooks.running = [&] {
             WriteTones(m, beeps);
             return program.running || !script_done;

@@ -3,13 +3,41 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace host {
 
 const char* const kUsage =
     "usage: orlo [--home DIR] [--drive X=DIR[,label=NAME][,free=KB][,ro]]... [--headless]\n"
     "            [--script FILE] [--virtual-time] [--clock \"YYYY-MM-DD HH:MM[:SS]\"]\n"
-    "            [--scale N] [--fullscreen] [--beeps FILE] [--no-mouse] [DOS-PROGRAM [ARGS]]\n";
+    "            [--scale N] [--fullscreen] [--beeps FILE] [--no-mouse] [--write-config]\n"
+    "            [--help] [--version] [DOS-PROGRAM [ARGS]]\n";
+
+const char* const kHelp =
+    "The virtual PC of the Orlo desktop: starts DOS-PROGRAM (C:\\ORLO\\ORLO.EXE unless named;\n"
+    "a name containing / is a host path) and exits with its exit code.\n"
+    "\n"
+    "  --home DIR          the machine home, drive C: (default $XDG_DATA_HOME/orlo,\n"
+    "                      else ~/.local/share/orlo); one machine at a time uses it\n"
+    "  --drive X=DIR,...   map drive X: to DIR, with a volume label, the free space it\n"
+    "                      reports and read-only if asked (D: is ~ and Z: is /)\n"
+    "  --headless          no window\n"
+    "  --script FILE       drive the run with a script of keys, mouse, waits and checks\n"
+    "  --virtual-time      time moves only when the script waits or the program delays\n"
+    "  --clock TIME        set the machine's clock\n"
+    "  --scale N           the window's integer scale, 1 to 8 (default 2)\n"
+    "  --fullscreen        start in full screen (Alt+Enter toggles it)\n"
+    "  --beeps FILE        record every tone of the speaker\n"
+    "  --no-mouse          a machine without a mouse driver\n"
+    "  --write-config      write these settings to the config file, then end\n"
+    "  --help, --version   this text; the version\n"
+    "\n"
+    "Settings: $XDG_CONFIG_HOME/orlo/orlo.conf (else ~/.config/orlo/orlo.conf) holds home,\n"
+    "drive, scale, fullscreen and mouse, one \"name = value\" a line; the command line wins.\n"
+    "In the window: Alt+Enter full screen, Ctrl+F10 captures the mouse, Ctrl+F11 writes a\n"
+    "screenshot to $XDG_PICTURES_DIR/orlo (else ~/Pictures/orlo). See orlo(1).\n";
+
+const char* const kVersion = "orlo " ORLO_VERSION;
 
 namespace {
 
@@ -80,8 +108,9 @@ std::optional<DriveOption> ParseDrive(const std::string& text, std::string& erro
     return drive;
 }
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
-    Options o;
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error,
+                                    Options start) {
+    Options o = std::move(start);
     size_t i = 0;
     auto value = [&](const std::string& name) -> const std::string* {
         if (i + 1 >= args.size()) {
@@ -101,6 +130,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!(v = value(a))) return std::nullopt;
             auto d = ParseDrive(*v, error);
             if (!d) return std::nullopt;
+            std::erase_if(o.drives, [&](const DriveOption& e) { return e.letter == d->letter; });
             o.drives.push_back(*d);
         } else if (a == "--headless") {
             o.headless = true;
@@ -132,6 +162,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.beeps = *v;
         } else if (a == "--no-mouse") {
             o.no_mouse = true;
+        } else if (a == "--write-config") {
+            o.write_config = true;
+        } else if (a == "--help") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--") {
             ++i;
             break;

@@ -55,19 +55,41 @@ const Verb* FindVerb(const std::string& name) {
     return nullptr;
 }
 
-// Decimal, 0x-prefixed hexadecimal, or hexadecimal with an "h" suffix ("12h").
+// Decimal, 0x-prefixed hexadecimal, or hexadecimal with an "h" suffix ("12h"); nullopt for
+// anything else. A number too large for a long comes back as the largest (or smallest) long.
 std::optional<long> ParseNumber(const std::string& s) {
-    if (s.empty()) return std::nullopt;
+    bool suffix = s.size() > 1 && (s.back() == 'h' || s.back() == 'H');
+    std::string digits = suffix ? s.substr(0, s.size() - 1) : s;
+    if (digits.empty()) return std::nullopt;
     char* end = nullptr;
-    long v;
-    if (s.size() > 1 && (s.back() == 'h' || s.back() == 'H')) {
-        v = std::strtol(s.substr(0, s.size() - 1).c_str(), &end, 16);
-        if (*end != '\0') return std::nullopt;
-    } else {
-        v = std::strtol(s.c_str(), &end, 0);
-        if (*end != '\0') return std::nullopt;
-    }
+    long v = std::strtol(digits.c_str(), &end, suffix ? 16 : 0);
+    if (*end != '\0') return std::nullopt;
     return v;
+}
+
+// The numbers a command takes, in the order of its arguments: screen pixels, text cells,
+// colours, ticks (at most a day of them) and video modes.
+struct NumberRange {
+    long min, max;
+};
+constexpr NumberRange kX{0, 639}, kY{0, 479}, kRow{0, 24}, kColumn{0, 79}, kColour{0, 15},
+    kTicks{0, platform::kTicksPerDay}, kMode{0, 0xFF};
+
+struct NumericVerb {
+    const char* name;
+    NumberRange ranges[3];
+};
+
+constexpr NumericVerb kNumericVerbs[] = {
+    {"mouse", {kX, kY}},          {"click", {kX, kY}},        {"dblclick", {kX, kY}},
+    {"wait", {kTicks}},           {"expect-mode", {kMode}},   {"expect-pixel", {kX, kY, kColour}},
+    {"expect-text", {kRow, kColumn}},
+};
+
+const NumericVerb* FindNumericVerb(const std::string& name) {
+    for (const NumericVerb& v : kNumericVerbs)
+        if (name == v.name) return &v;
+    return nullptr;
 }
 
 // The script is UTF-8, the text screen code page 437.
@@ -132,15 +154,18 @@ std::optional<std::vector<ScriptCommand>> ParseScript(std::istream& in, const st
         if (c.verb == "type")
             for (char ch : c.rest)
                 if (!KeyForChar(ch)) return fail(std::string("cannot type '") + ch + "'");
-        for (const char* numeric : {"mouse", "click", "dblclick", "wait", "expect-pixel",
-                                    "expect-text"})
-            if (c.verb == numeric)
-                for (const std::string& a : c.args)
-                    if (!ParseNumber(a) || *ParseNumber(a) < 0)
-                        return fail("\"" + a + "\" is not a number");
-        if (c.verb == "expect-mode" && !ParseNumber(c.args[0].back() == 'h' ? c.args[0]
-                                                                             : c.args[0]))
-            return fail("unknown mode");
+        if (const NumericVerb* numeric = FindNumericVerb(c.verb)) {
+            for (size_t i = 0; i < c.args.size(); ++i) {
+                const std::string& a = c.args[i];
+                auto n = ParseNumber(a);
+                const NumberRange& range = numeric->ranges[i];
+                if (!n && c.verb == "expect-mode") return fail("unknown mode");
+                if (!n) return fail("\"" + a + "\" is not a number");
+                if (*n < range.min || *n > range.max)
+                    return fail("\"" + a + "\" is out of range (" + std::to_string(range.min) +
+                                " to " + std::to_string(range.max) + ")");
+            }
+        }
         out.push_back(c);
     }
     return out;
@@ -275,8 +300,8 @@ bool ScriptRunner::Execute(const ScriptCommand& c, std::string& failure, bool& q
             }
         }
     } else if (v == "mouse" || v == "click" || v == "dblclick") {
-        mouse_x_ = int(std::min(num(0), 639L));
-        mouse_y_ = int(std::min(num(1), 479L));
+        mouse_x_ = int(num(0));
+        mouse_y_ = int(num(1));
         SendMouse();
         for (int i = 0; i < (v == "mouse" ? 0 : v == "click" ? 1 : 2); ++i) {
             buttons_ |= 1;
@@ -294,10 +319,6 @@ bool ScriptRunner::Execute(const ScriptCommand& c, std::string& failure, bool& q
         return WritePng(c.args[0], p, failure);
     } else if (v == "expect-pixel") {
         long x = num(0), y = num(1), want = num(2);
-        if (x > 639 || y > 479) {
-            failure = "the point is off the screen";
-            return false;
-        }
         int got = platform::VgaPixel(m.vga, int(x), int(y));
         if (got != want) {
             failure = "found colour " + std::to_string(got);
@@ -320,7 +341,7 @@ bool ScriptRunner::Execute(const ScriptCommand& c, std::string& failure, bool& q
         std::string got;
         for (size_t i = 0; i < want.size(); ++i) {
             long cell = row * 80 + col + long(i);
-            if (row > 24 || cell >= 80 * 25) break;
+            if (cell >= 80 * 25) break;
             got += char(m.memory[base + 2 * cell]);
         }
         if (got != want) {

@@ -1,13 +1,15 @@
 #include "host/window.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "host/frame.h"
-#include "host/keymap.h"
+#include "host/window_keyboard.h"
 #include "platform/machine_host.h"
 
 namespace host {
@@ -39,19 +41,40 @@ uint8_t ButtonBits(Uint32 state) {
                    ((state & SDL_BUTTON_MMASK) ? 4 : 0));
 }
 
-uint8_t ShiftFlagsFromSdl(SDL_Keymod mod) {
-    uint8_t f = 0;
-    if (mod & KMOD_RSHIFT) f |= kRightShift;
-    if (mod & KMOD_LSHIFT) f |= kLeftShift;
-    if (mod & KMOD_CTRL) f |= kCtrl;
-    if (mod & KMOD_ALT) f |= kAlt;
-    return f;
+// The speaker's sound device, or 0 when there is none: then the speaker is silent, which orlo
+// says once. The sound libraries SDL tries say why each of them found no device, in many lines
+// of their own on stderr: while they look, stderr goes nowhere.
+SDL_AudioDeviceID OpenSpeaker(platform::Machine& m) {
+    std::fflush(stderr);
+    int saved = dup(STDERR_FILENO);
+    int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+    SDL_AudioDeviceID audio = 0;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec want{}, have{};
+        want.freq = 44100;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;
+        want.callback = AudioCallback;
+        want.userdata = &m;
+        audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    }
+    std::fflush(stderr);
+    if (saved >= 0) {
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    if (nowhere >= 0) close(nowhere);
+    if (audio) SDL_PauseAudioDevice(audio, 0);
+    else std::fprintf(stderr, "orlo: no sound device: the speaker is silent\n");
+    return audio;
 }
 
 }  // namespace
 
 bool RunWindow(platform::Machine& m, int scale, bool fullscreen, const WindowHooks& hooks) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0 && SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "orlo: no window: %s\n", SDL_GetError());
         return false;
     }
@@ -73,32 +96,16 @@ bool RunWindow(platform::Machine& m, int scale, bool fullscreen, const WindowHoo
     SDL_Texture* text =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 400);
 
-    SDL_AudioSpec want{}, have{};
-    want.freq = 44100;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    want.callback = AudioCallback;
-    want.userdata = &m;
-    SDL_AudioDeviceID audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audio) SDL_PauseAudioDevice(audio, 0);
+    SDL_AudioDeviceID audio = OpenSpeaker(m);
+    if (hooks.started) hooks.started();
 
     bool captured = false;
-    uint8_t flags = 0;
+    WindowKeyboard keyboard(m, hooks.key_to_console);
     Picture picture;
     std::vector<uint8_t> last_text;
     bool last_cursor = false;
     int last_x = -1, last_y = -1, last_counter = 0;
     bool force = true;
-
-    auto send_key = [&](uint16_t code) {
-        if (code == 0) return;
-        if (platform::KeyboardClaimed(m)) {
-            platform::PushKey(m, code, flags);
-        } else if (hooks.key_to_console) {
-            hooks.key_to_console(code, flags);
-        }
-    };
 
     while (hooks.running()) {
         SDL_Event e;
@@ -108,29 +115,21 @@ bool RunWindow(platform::Machine& m, int scale, bool fullscreen, const WindowHoo
                     goto done;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
-                    bool down = e.type == SDL_KEYDOWN;
-                    SDL_Keymod mod = SDL_Keymod(e.key.keysym.mod);
-                    SDL_Scancode sc = e.key.keysym.scancode;
-                    if (down && sc == SDL_SCANCODE_RETURN && (mod & KMOD_ALT)) {
-                        fullscreen = !fullscreen;
-                        SDL_SetWindowFullscreen(window,
-                                                fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-                        force = true;
-                        break;
+                    switch (keyboard.Key(e.key.keysym.scancode, e.key.keysym.mod,
+                                         e.type == SDL_KEYDOWN, last_cursor)) {
+                        case WindowKeyboard::Action::kToggleFullscreen:
+                            fullscreen = !fullscreen;
+                            SDL_SetWindowFullscreen(
+                                window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                            force = true;
+                            break;
+                        case WindowKeyboard::Action::kToggleCapture:
+                            captured = !captured;
+                            SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+                            break;
+                        case WindowKeyboard::Action::kNone:
+                            break;
                     }
-                    if (down && sc == SDL_SCANCODE_F10 && (mod & KMOD_CTRL)) {
-                        captured = !captured;
-                        SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
-                        break;
-                    }
-                    uint8_t now = ShiftFlagsFromSdl(mod);
-                    if (now != flags) {
-                        flags = now;
-                        platform::PushShiftFlags(m, flags);
-                    }
-                    if (!down) break;
-                    auto key = PcKeyFromSdl(int(sc));
-                    if (key && !ModifierFlag(*key)) send_key(BiosKeyCode(*key, flags));
                     break;
                 }
                 case SDL_MOUSEMOTION:

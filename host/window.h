@@ -10,6 +10,7 @@ namespace host {
 struct WindowHooks {
     std::function<bool()> running;  // false once the machine should be switched off
     std::function<void(uint16_t key, uint8_t flags)> key_to_console;
+    std::function<void()> started;  // the window and the speaker are up
 };
 
 // Runs the window until it is closed or `hooks.running` turns false. Returns false (with a

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -70,8 +71,10 @@ struct Local {
     uint32_t polls_when_disabled = 0;  // that count when interrupts went off
     bool in_interrupt = false;
     bool hold_input = false;  // input after a delivered key waits for the next input poll
+    int64_t delay_end_ns = INT64_MIN / 2;  // where the last Sleep was due to end
     std::vector<Handler> handlers;
     uint32_t low_used = 0;
+    std::function<void()> halt_hook;  // test machine: what happens while the program halts
 };
 
 Local local;
@@ -274,6 +277,10 @@ TestMachine::TestMachine(const MachineOptions& options) {
     ResetLocal(machine_, true);
 }
 
+void TestMachine::OnHalt(std::function<void()> hook) {
+    if (local.m == machine_) local.halt_hook = std::move(hook);
+}
+
 TestMachine::~TestMachine() {
     if (local.m == machine_) local = Local{};
     munmap(machine_, sizeof(Machine));
@@ -445,7 +452,10 @@ int64_t TickClockNs(uint64_t tick) {
 
 }  // namespace detail
 
-void Halt() { WaitForInterrupt(Pacing::kHalt); }
+void Halt() {
+    if (local.test && local.halt_hook) local.halt_hook();
+    WaitForInterrupt(Pacing::kHalt);
+}
 
 void Sleep(uint32_t ms) {
     Machine& m = *local.m;
@@ -456,7 +466,13 @@ void Sleep(uint32_t ms) {
         DeliverPending();
         return;
     }
-    int64_t end = ElapsedNs(m) + int64_t(ms) * 1000000;
+    // Delays in a row follow one deadline on the machine clock: each ends its length after
+    // the end the one before was due, so a wait made of many short delays lasts their sum
+    // however late each wake-up comes. A delay more than a tick after the last starts now.
+    int64_t start = ElapsedNs(m);
+    if (start - local.delay_end_ns <= TicksToNs(1)) start = local.delay_end_ns;
+    int64_t end = start + int64_t(ms) * 1000000;
+    local.delay_end_ns = end;
     for (;;) {
         int64_t now = ElapsedNs(m);
         if (now >= end) break;

@@ -2,27 +2,23 @@
 
 namespace orlo {
 
-DesktopState Desktop;
-
-void HotKeyList::SetFree(uint8_t ch, bool free) {
-    const uint8_t bit = uint8_t(1 << (ch & 7));
-    if (free)
-        FreeKeys[ch >> 3] |= bit;
-    else
-        FreeKeys[ch >> 3] &= uint8_t(~bit);
-}
-
-LineNode* HotKeyList::FindHotKey(uint8_t ch) const {
-    if (IsFree(ch) || Items == nullptr) return nullptr;
-    for (LineNode* n = Items->First; n != nullptr; n = n->Next)
-        if (n->Tag == ch) return n;
-    return nullptr;
-}
+DesktopViewState Desktop;
 
 void FocusList(View* list) {
     if (list == nullptr) return;
     list->TakeState(StateFocused);
     list->TakeState(StateActive);
+}
+
+LineNode* FindHotKey(const ItemList& list, uint8_t ch) {
+    if (list.KeyFree(ch)) return nullptr;
+    for (LineNode* n = list.First; n != nullptr; n = n->Next)
+        if (n->Tag == ch) return n;
+    return nullptr;
+}
+
+bool OpenGroupLocked() {
+    return OpenGroup != nullptr && (OpenGroup->Flags & ofSecureClose) && !OpenGroup->Password().empty();
 }
 
 }  // namespace orlo

@@ -1,4 +1,5 @@
 // OR94.EXE, the main program: started by the launcher with the StartParameter.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -16,11 +17,11 @@ void ForceCrashWhenAsked() {
     const char* crash = std::getenv("ORLO_FORCE_CRASH");
     if (crash == nullptr) return;
     if (std::strcmp(crash, "heap") == 0) {
-        while (orlo::HeapAlloc(32768) != nullptr) {
-        }
+        orlo::HeapAlloc(orlo::kHeapCapacity + 1);
     } else if (std::strcmp(crash, "fault") == 0) {
-        // Not a null pointer, which a sanitizing build reports before the fault.
-        volatile int* volatile nowhere = reinterpret_cast<int*>(uintptr_t(16));
+        // The first page is never mapped; not a null pointer, which a sanitizing build
+        // would report instead of letting it fault.
+        volatile int* volatile nowhere = reinterpret_cast<volatile int*>(uintptr_t{16});
         *nowhere = 1;
     }
 }

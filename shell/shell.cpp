@@ -21,8 +21,6 @@
 
 namespace orlo {
 
-uint8_t* ShellImages[ShellImageCount] = {};
-
 Image ShellImage(int index) { return ImageOfBlock(ShellImages[index]); }
 
 Font ShellFont(int index) { return Font(ShellImages[index]); }
@@ -41,14 +39,13 @@ constexpr uint16_t kMessageLabel = 326;    // the title of the locked group's bo
 constexpr uint16_t kLockedMessage = 327;
 constexpr uint16_t kAboutLabel = 73;
 constexpr uint16_t kAboutMessage = kComplementedMessage;
+constexpr uint16_t kDesktopNotSavedMessage = 350;  // titled with label 350
 
 constexpr uint16_t kLockedHelpContext = 115;
 constexpr uint16_t kAboutHelpContext = 54;
 constexpr uint16_t kExitHelpContext = 19;
+constexpr uint16_t kDesktopNotSavedHelpContext = 142;
 
-// Error texts of the start-up's commands.
-constexpr uint16_t kDataFileErrorText = 229;
-constexpr uint16_t kLibraryErrorText = 227;
 
 // The desktop's background over the whole screen, until the desktop's own views are there.
 class Background : public View {
@@ -206,6 +203,8 @@ Shell::Shell(int argc, char** argv) {
     IdleHook = NoIdleHook;
     if (!Init(DefaultConfigRecord(), argc, argv)) return;
     Catalogue = new TextCatalog;
+    // The help system comes with its own part.
+    LoadDesktop();
     BuildViews();
     BuildMenuBar(*this);
     ShowPointer();
@@ -217,6 +216,7 @@ Shell::~Shell() { Dispose(); }
 void Shell::Dispose() {
     if (disposed_) return;
     disposed_ = true;
+    DisposeDesktop();
     delete Catalogue;
     Catalogue = nullptr;
 }
@@ -278,7 +278,10 @@ void Shell::ShowIntroduction() {
 // ---- the end ----
 
 bool Shell::ConfirmQuit() {
-    if (Desktop.SaveDesktop != nullptr) Desktop.SaveDesktop(true);
+    if (SaveDesktop() != 0 && Catalogue != nullptr) {
+        Catalogue->Message(kDesktopNotSavedMessage);
+        InfoBox(Catalogue->PlainLabel(kDesktopNotSavedMessage), Font(), true, true, kDesktopNotSavedHelpContext);
+    }
     uint16_t answer = cmOK;
     if (Config.Settings.ConfirmExit && Catalogue != nullptr) {
         Catalogue->Message(kExitLabel);
@@ -292,7 +295,7 @@ bool Shell::ConfirmQuit() {
 // ---- events ----
 
 bool Shell::Refused(Event& event) {
-    if (event.What != evCommand || !Desktop.Locked()) return false;
+    if (event.What != evCommand || !OpenGroupLocked()) return false;
     const uint8_t command = uint8_t(event.Command);
     if (command == cmOpen || command == cmCloseGroup || (command >= cmHelp && command <= cmAbout))
         return false;
@@ -309,7 +312,7 @@ void Shell::HandleEvent(Event& event) {
     Application::HandleEvent(event);
     if (event.What == evKeyDown) {
         if (event.KeyCode == kbAltF3 || event.KeyCode == kbEsc) {
-            if (Desktop.GroupOpen()) PostCommand(cmCloseGroup, event, true);
+            if (OpenGroup != nullptr) PostCommand(cmCloseGroup, event, true);
         } else {
             SelectByKey(event);
         }
@@ -325,9 +328,9 @@ void Shell::SelectByKey(Event& event) {
     const uint8_t ch = UpperChar(event.KeyCode);
     if (ch == 0 || std::strchr(RowLetters(scan), ch) == nullptr) return;
     const bool digit = scan < 0x0F;
-    HotKeyList* list = digit ? Desktop.Groups : Desktop.OpenPrograms;
+    const ItemList* list = digit ? Groups : OpenGroup != nullptr ? OpenGroup->Programs : nullptr;
     View* view = digit ? Desktop.GroupsView : Desktop.ProgramsView;
-    LineNode* item = list != nullptr ? list->FindHotKey(ch) : nullptr;
+    LineNode* item = list != nullptr ? FindHotKey(*list, ch) : nullptr;
     if (item != nullptr) {
         FocusList(view);
         if (Desktop.MakeCurrent != nullptr) Desktop.MakeCurrent(view, item);
@@ -347,11 +350,14 @@ void Shell::Dispatch(Event& event) {
         case cmAbout:
             AboutBox();
             break;
+        case cmSaveDesktop:
+            ShowError(SaveDesktop() != 0 ? kMessageDesktopNotSaved : 0);
+            break;
         case cmDataFileError:
-            ShowStartError(kDataFileErrorText);
+            ShowStartError(kMessageDataFileError);
             break;
         case cmLibraryError:
-            ShowStartError(kLibraryErrorText);
+            ShowStartError(kMessageLibraryNotFound);
             break;
         default:
             // The commands of the desktop's other parts arrive with them; unknown ones are
@@ -363,7 +369,7 @@ void Shell::Dispatch(Event& event) {
 
 void Shell::RebuildDesktop() {
     if (Desktop.DetachViews != nullptr) Desktop.DetachViews();
-    Desktop.FocusInGroupWindow = !HasFocus(Desktop.GroupsView);
+    DesktopHead.Focused = HasFocus(Desktop.GroupsView) ? 0 : 1;
     Hide();
     while (Oldest != nullptr) delete Oldest;
     Clock = nullptr;
@@ -373,7 +379,7 @@ void Shell::RebuildDesktop() {
     BuildViews();
     BuildMenuBar(*this);
     Show();
-    if (Desktop.FocusInGroupWindow && Desktop.GroupOpen())
+    if (DesktopHead.Focused && OpenGroup != nullptr)
         FocusList(Desktop.ProgramsView);
     else
         FocusList(Desktop.GroupsView);

@@ -10,29 +10,26 @@
 #include "graphics/image.h"
 #include "system/config.h"
 #include "system/files.h"
+#include "shell/desktop_data.h"
+#include "shell/shell_images.h"
 #include "toolkit/controls/clock_view.h"  // cmDateTime
 #include "toolkit/controls/menu.h"
 #include "toolkit/core/application.h"
 
 namespace orlo {
 
-// The desktop's pictures: 0-12 loaded at start (3 is the clock's font), 13 and 14 the two
-// pictures of the introduction, loaded only for it. Sized heap blocks; nullptr while not held.
-constexpr int ShellImageCount = 15;
+// The desktop's pictures (shell/shell_images.h): 0-12 loaded at start (3 is the clock's
+// font), 13 and 14 the two pictures of the introduction, loaded only for it.
 constexpr int ShellStartImageCount = 13;
-extern uint8_t* ShellImages[ShellImageCount];
 Image ShellImage(int index);
 Font ShellFont(int index);
 
-// The Shell's commands.
+// The Shell's commands (the desktop data's own are in shell/desktop_data.h).
 constexpr uint16_t cmUserNameChanged = 15;
 constexpr uint16_t cmRefreshClock = 16;
 constexpr uint16_t cmRebuildDesktop = 18;
 constexpr uint16_t cmNewObject = 30;
-constexpr uint16_t cmOpen = 31;
 constexpr uint16_t cmDelete = 33;
-constexpr uint16_t cmCloseGroup = 34;
-constexpr uint16_t cmModify = 38;
 constexpr uint16_t cmRun = 39;
 constexpr uint16_t cmPreferences = 51;
 constexpr uint16_t cmCommunication = 52;
@@ -40,8 +37,6 @@ constexpr uint16_t cmOpenOptions = 53;
 constexpr uint16_t cmSaveOptions = 54;
 constexpr uint16_t cmMouse = 56;
 constexpr uint16_t cmAbout = 64;
-constexpr uint16_t cmDataFileError = 100;
-constexpr uint16_t cmLibraryError = 101;
 constexpr uint16_t cmModifyCircleItem = 103;
 constexpr uint16_t cmRunCircleItem = 104;
 constexpr uint16_t cmOpenCircle = 107;
@@ -49,7 +44,6 @@ constexpr uint16_t cmModifyCircle = 108;
 constexpr uint16_t cmShutdown = 110;
 constexpr uint16_t cmOsScreen = 111;
 constexpr uint16_t cmTakeBreak = 112;
-constexpr uint16_t cmSaveDesktop = 113;
 constexpr uint16_t cmTemplates = 114;
 
 // The menu bar's top-left corner.

@@ -90,14 +90,14 @@ void RunSampleDialog() {
     StaticView* icon = ImageView(Rect{{160, 135}, {191, 166}}, 0, 0, ToolkitImage(24));
     icon->SetAction(&MouseShapes[PointerHand], 0, 0, cmIcon);
     d->Insert(icon);
-    auto* sizes = new Cluster(Rect{{160, 55}, {290, 0}}, &radio, ColourString{3, 0, 15, 1},
+    auto* sizes = new Cluster(Rect{{160, 55}, {290, 0}}, &radio, ColourString{2, 0, 15, 1},
                               dutch ? "~G~rootte" : "~S~ize");
     for (const char* c : {dutch ? "~K~lein" : "S~m~all", dutch ? "~M~iddel" : "M~e~dium",
                           dutch ? "~G~root" : "~L~arge"})
         sizes->AppendItem(new RadioButton(c));
     sizes->Finish();
     d->Insert(sizes);
-    auto* options = new Cluster(Rect{{15, 55}, {145, 0}}, &checks, ColourString{3, 0, 15, 1},
+    auto* options = new Cluster(Rect{{15, 55}, {145, 0}}, &checks, ColourString{2, 0, 15, 1},
                                 dutch ? "~O~pties" : "~O~ptions");
     for (const char* c : {dutch ? "~V~et" : "~B~old", dutch ? "~S~chuin" : "~I~talic",
                           dutch ? "~O~nderstreept" : "~U~nderline"})

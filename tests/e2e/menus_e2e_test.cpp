@@ -29,8 +29,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
+    // A first start finds no desktop data file: its error box is answered first, after its
+    // beep of two ticks (on a later start the Enter goes to the closed menus, which leave it).
     e2e::OrloRun Orlo(const std::string& script) {
-        std::ofstream(dir_ / "script.orlo") << script;
+        std::ofstream(dir_ / "script.orlo") << "idle\nwait 3\nidle\nkey enter\n" << script;
         return e2e::RunOrlo(dir_, {"--headless", "--virtual-time", "--home", home_.string(),
                                    "--script", (dir_ / "script.orlo").string()});
     }

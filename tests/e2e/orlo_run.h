@@ -29,15 +29,18 @@ inline std::string ReadText(const std::filesystem::path& path) {
     return s.str();
 }
 
-// Runs orlo with `args` in `dir`; `env` is added to the environment it passes on.
+// Runs orlo (the build's, unless `orlo` names another) with `args` in `dir`; `env` is added
+// to the environment it passes on.
 inline OrloRun RunOrlo(const std::filesystem::path& dir, std::vector<std::string> args,
-                       const std::vector<std::pair<std::string, std::string>>& env = {}) {
-    args.insert(args.begin(), ORLO_PATH);
+                       const std::vector<std::pair<std::string, std::string>>& env = {},
+                       const std::string& orlo = ORLO_PATH) {
+    args.insert(args.begin(), orlo);
     std::string err = (dir / "stderr.txt").string();
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(120);
         unsetenv("ENV");
+        setenv("XDG_CONFIG_HOME", (dir / ".config").c_str(), 1);  // not the user's settings
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
         if (!std::freopen(err.c_str(), "w", stderr)) _exit(122);
         std::vector<char*> argv;

@@ -1,4 +1,4 @@
-// End to end: the system's beep under `orlo --headless --virtual-time --beeps`.
+// End to end: the system's beep under `orlo --virtual-time --beeps`, headless and in a window.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -8,19 +8,41 @@
 
 namespace fs = std::filesystem;
 
-TEST(UtilitiesEndToEnd, BeepIsTheToneAndLengthItAsks) {
+// Runs the beep program under orlo with `options`; the tones --beeps recorded.
+e2e::OrloRun Beep(std::vector<std::string> options, std::string& beeps,
+                  const std::vector<std::pair<std::string, std::string>>& env = {}) {
     char name[] = "/tmp/orlo-beep-XXXXXX";
     fs::path dir = fs::canonical(mkdtemp(name));
     fs::create_directories(dir / "c");
     fs::create_symlink(BEEP_PATH, dir / "c" / "beep");
     std::ofstream(dir / "s.orlo") << "wait 2\nidle\nwait 5\n";
-    e2e::OrloRun run =
-        e2e::RunOrlo(dir, {"--headless", "--virtual-time", "--home", (dir / "c").string(),
-                           "--script", (dir / "s.orlo").string(), "--beeps",
-                           (dir / "beeps.txt").string(), "C:\\BEEP.EXE"});
+    std::vector<std::string> args{"--virtual-time", "--home", (dir / "c").string(), "--script",
+                                  (dir / "s.orlo").string(), "--beeps",
+                                  (dir / "beeps.txt").string(), "C:\\BEEP.EXE"};
+    args.insert(args.begin(), options.begin(), options.end());
+    e2e::OrloRun run = e2e::RunOrlo(dir, args, env);
+    beeps = e2e::ReadText(dir / "beeps.txt");
+    fs::remove_all(dir);
+    return run;
+}
+
+TEST(UtilitiesEndToEnd, BeepIsTheToneAndLengthItAsks) {
+    std::string beeps;
+    e2e::OrloRun run = Beep({"--headless"}, beeps);
     EXPECT_EQ(run.exit_code, 0) << run.errors;
     // Divisor 1500 is 1,193,182 / 1500 = 795 Hz; two ticks from where the program began.
-    std::string beeps = e2e::ReadText(dir / "beeps.txt");
     EXPECT_EQ(beeps.substr(beeps.find(' ')), " 795 2\n") << beeps;
-    fs::remove_all(dir);
+}
+
+// In a window on a machine without a sound device (here a device ALSA does not know): one
+// line of orlo's own, none of the sound libraries', and the tones are still recorded.
+TEST(UtilitiesEndToEnd, WithoutASoundDeviceTheSpeakerIsSilentAndStillRecorded) {
+    std::string beeps;
+    e2e::OrloRun run = Beep({}, beeps,
+                            {{"SDL_VIDEODRIVER", "dummy"},
+                             {"SDL_AUDIODRIVER", "alsa"},
+                             {"AUDIODEV", "orlo-no-such-device"}});
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(run.errors, "orlo: no sound device: the speaker is silent\n");
+    EXPECT_EQ(beeps.substr(beeps.find(' ')), " 795 2\n") << beeps;
 }

@@ -93,7 +93,7 @@ protected:
         box_bounds.clear();
         steps.clear();
         answer = kbEnter;
-        Desktop = DesktopState{};
+        Desktop = DesktopViewState{};
         TopView = nullptr;
         noted_box = NoSource;
         IntroductionWait = 3000;
@@ -108,7 +108,7 @@ protected:
         IdlePhaseCount = 1;
         TopView = nullptr;
         shell_group = nullptr;
-        Desktop = DesktopState{};
+        Desktop = DesktopViewState{};
         EXPECT_EQ(FreeMemory(), heap_at_start) << "heap blocks left behind";
     }
 
@@ -128,11 +128,16 @@ protected:
     }
 
     // Starts a Shell with this StartParameter; the test's idle routine takes over.
-    void Start(Shell*& shell, const char* parameter) {
+    // Without ORLO.DAT and ORLO.LIB the start posts its two errors; unless they are kept,
+    // they are taken out of the queue.
+    void Start(Shell*& shell, const char* parameter, bool drop_start_errors = true) {
         std::strcpy(param, parameter);
         InstalledIdleRoutine = TestIdle;
         shell = new (storage) Shell(2, argv);
         shell_group = shell;
+        if (drop_start_errors) {
+            EXPECT_EQ(Posted(), (std::vector<uint16_t>{cmDataFileError, cmLibraryError}));
+        }
     }
     // Runs the event loop until the steps are done and the Shell is told to end.
     void RunSteps(Shell& shell) {
@@ -252,13 +257,17 @@ TEST_F(ShellTest, TheMenuBarIsTheTableInBothLanguages) {
             EXPECT_LE(b.B.X + 2, 639) << english[m].title;
             EXPECT_LE(b.B.Y + 2, 479);
             EXPECT_EQ(title->HelpCtx, 0);
-            if (language == LanguageEnglish) EXPECT_EQ(Plain(title), english[m].title);
+            if (language == LanguageEnglish) {
+                EXPECT_EQ(Plain(title), english[m].title);
+            }
             size_t i = 0;
             for (View* v = title->Box->Oldest; v != nullptr; v = title->Box->Newer(v), ++i) {
                 auto* item = static_cast<MenuItem*>(v);
                 ASSERT_LT(i, english[m].entries.size());
                 const Entry& e = english[m].entries[i];
-                if (language == LanguageEnglish) EXPECT_EQ(Plain(item), e.name);
+                if (language == LanguageEnglish) {
+                    EXPECT_EQ(Plain(item), e.name);
+                }
                 EXPECT_EQ(Plain(item).empty(), std::string(e.name).empty()) << e.name;
                 EXPECT_EQ(item->Hint == nullptr ? "" : PString::FromCounted(item->Hint).str(), e.hint);
                 EXPECT_EQ(item->KeyCode, e.key) << e.name;
@@ -278,48 +287,57 @@ TEST_F(ShellTest, TheMenuBarIsTheTableInBothLanguages) {
     }
 }
 
-// A desktop built by hand: two groups ("1" and "3"), the open one with programs "A" and
-// "B", the two list views as plain selectable views.
+// A desktop built by hand: two groups ("1" and "3", and "5" taken by no item any more), the
+// first with programs "A" and "B"; the two list views as plain selectable views. The desktop
+// the Shell loaded comes back at the end.
 class HandDesktop {
 public:
-    explicit HandDesktop(Shell& shell) {
-        groups.Items = &group_items;
-        programs.Items = &program_items;
-        for (uint8_t c = '0'; c <= '9'; ++c) groups.SetFree(c, true);
-        for (uint8_t c = 'A'; c <= 'Z'; ++c) programs.SetFree(c, true);
-        Add(groups, group_items, "Games", '1');
-        Add(groups, group_items, "Tools", '3');
-        groups.SetFree('5', false);  // taken, but by no item any more
-        Add(programs, program_items, "Editor", 'A');
-        Add(programs, program_items, "Browser", 'B');
+    explicit HandDesktop(Shell& shell) : saved_groups_(Groups), saved_open_(OpenGroup) {
+        groups = NewItemList(kindGroups);
+        games = static_cast<GroupItem*>(Add(*groups, new GroupItem("Games"), '1'));
+        Add(*groups, new GroupItem("Tools"), '3');
+        groups->SetKeyFree('5', false);
+        Add(*games->Programs, new ProgramItem("Editor"), 'A');
+        Add(*games->Programs, new ProgramItem("Browser"), 'B');
+        Groups = groups;
+        OpenGroup = nullptr;
         groups_view = new View(Rect{{132, 140}, {300, 195}});
         programs_view = new View(Rect{{356, 140}, {540, 195}});
         groups_view->Options = programs_view->Options = OptSelectable;
         shell.Insert(groups_view);
         shell.Insert(programs_view);
-        Desktop.Groups = &groups;
         Desktop.GroupsView = groups_view;
         Desktop.ProgramsView = programs_view;
         Desktop.MakeCurrent = [](View*, LineNode* item) { made_current = item; };
         made_current = nullptr;
     }
-    void Open(bool locked, bool password) {
-        Desktop.OpenPrograms = &programs;
-        Desktop.OpenGroupOptions = locked ? ofSecureClose : 0;
-        Desktop.OpenGroupHasPassword = password;
+    ~HandDesktop() {
+        Groups = saved_groups_;
+        OpenGroup = saved_open_;
+        delete groups;
+        Desktop = DesktopViewState{};
     }
-    static void Add(HotKeyList& list, LineList& items, const char* name, uint8_t key) {
-        LineNode* n = NewLine(name);
-        n->Tag = key;
-        items.InsertLine(n, false);
-        list.SetFree(key, false);
+    void Open(bool locked, bool password) {
+        OpenGroup = games;
+        games->Flags = locked ? ofSecureClose : 0;
+        AssignString(games->PasswordText, password ? "secret" : "");
+    }
+    static LineNode* Add(ItemList& list, LineNode* item, uint8_t key) {
+        item->Tag = key;
+        list.InsertLine(item, false);
+        list.SetKeyFree(key, false);
+        return item;
     }
 
-    LineList group_items, program_items;
-    HotKeyList groups, programs;
+    ItemList* groups = nullptr;
+    GroupItem* games = nullptr;
     View* groups_view = nullptr;
     View* programs_view = nullptr;
     static inline LineNode* made_current = nullptr;
+
+private:
+    ItemList* saved_groups_;
+    GroupItem* saved_open_;
 };
 
 TEST_F(ShellTest, ALockedGroupLeavesOnlyOpeningClosingAndHelp) {
@@ -353,7 +371,9 @@ TEST_F(ShellTest, ALockedGroupLeavesOnlyOpeningClosingAndHelp) {
             } else {
                 EXPECT_TRUE(boxes.empty());
             }
-            if (c.command == cmQuit && !c.refused) EXPECT_EQ(shell->EndEvent.Command, cmQuit);
+            if (c.command == cmQuit && !c.refused) {
+                EXPECT_EQ(shell->EndEvent.Command, cmQuit);
+            }
         }
         // Esc and Alt+F3 close the open group, locked or not; without one they pass.
         desk.Open(true, true);
@@ -361,10 +381,9 @@ TEST_F(ShellTest, ALockedGroupLeavesOnlyOpeningClosingAndHelp) {
             EXPECT_EQ(Send(*shell, evKeyDown, key).What, evNothing);
             EXPECT_EQ(Posted(), std::vector<uint16_t>{cmCloseGroup});
         }
-        Desktop.OpenPrograms = nullptr;
+        OpenGroup = nullptr;
         EXPECT_EQ(Send(*shell, evKeyDown, kbEsc).What, evKeyDown);
         EXPECT_TRUE(Posted().empty());
-        Desktop = DesktopState{};
     }
     End(shell);
 }
@@ -402,7 +421,7 @@ TEST_F(ShellTest, SingleKeysSelectGroupsAndProgramsByHotKey) {
             if (c.open)
                 desk.Open(false, false);
             else
-                Desktop.OpenPrograms = nullptr;
+                OpenGroup = nullptr;
             TopView = shell;
             if (c.focus == Groups) FocusList(desk.groups_view);
             if (c.focus == Programs) FocusList(desk.programs_view);
@@ -426,7 +445,6 @@ TEST_F(ShellTest, SingleKeysSelectGroupsAndProgramsByHotKey) {
                 EXPECT_EQ(HandDesktop::made_current, nullptr);
             }
         }
-        Desktop = DesktopState{};
     }
     End(shell);
 }
@@ -434,32 +452,35 @@ TEST_F(ShellTest, SingleKeysSelectGroupsAndProgramsByHotKey) {
 TEST_F(ShellTest, ConfirmQuitSavesAsksAndGoesToTheRootWhateverTheAnswer) {
     struct Case {
         bool confirm;
-        uint16_t key;  // the answer to the question
+        bool save_fails;  // the drive is read-only
+        uint16_t key;     // the answer to each box
         bool quits;
+        std::vector<uint16_t> boxes;
     } cases[] = {
-        {true, kbEnter, true},   // OK (10)
-        {true, kbEsc, false},    // Cancel (11)
-        {true, kbAltF3, false},  // the close box (3)
-        {false, kbEsc, true},    // no question: as OK
+        {true, false, kbEnter, true, {19}},   // OK (10)
+        {true, false, kbEsc, false, {19}},    // Cancel (11)
+        {true, false, kbAltF3, false, {19}},  // the close box (3)
+        {false, false, kbEsc, true, {}},      // no question: as OK
+        {true, true, kbEnter, true, {142, 19}},  // message 350, then the question as usual
+        {false, true, kbEnter, true, {142}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
+        SCOPED_TRACE(std::to_string(c.key) + (c.save_fails ? " failing" : ""));
         PatchSetting(21, c.confirm ? 1 : 0);
+        fs::remove(C("ORLO/ORLO.DAT"));
         Shell* shell = nullptr;
         Start(shell, "#O#F@@");
-        static std::vector<std::string> order;
-        order.clear();
-        Desktop.SaveDesktop = [](bool report) { order.push_back(report ? "saved, reporting" : "saved"); };
+        platform::MapDrive(m, 'C', (dir_ / "c").string(), "SYSTEM", c.save_fails, nullptr);
         ChangeDirectory("C:\\ORLO");
         ASSERT_STREQ(m.dos.current_dir[2], "ORLO");
         boxes.clear();
         answer = c.key;
         TopView = shell;
         EXPECT_EQ(shell->ConfirmQuit(), c.quits);
-        EXPECT_EQ(order, std::vector<std::string>{"saved, reporting"});
-        EXPECT_EQ(boxes, c.confirm ? std::vector<uint16_t>{19} : std::vector<uint16_t>{});
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(fs::exists(C("ORLO/ORLO.DAT")), !c.save_fails) << "the desktop saved first";
         EXPECT_STREQ(m.dos.current_dir[2], "");
-        Desktop = DesktopState{};
+        platform::MapDrive(m, 'C', (dir_ / "c").string(), "SYSTEM", false, nullptr);
         End(shell);
     }
 }
@@ -521,12 +542,9 @@ TEST_F(ShellTest, TheIntroductionIsDrawnOnAFirstStartAndItsPicturesFreed) {
     End(shell);
 }
 
-TEST_F(ShellTest, BothStartErrorsShowEachOnce) {
+TEST_F(ShellTest, AFirstStartWithoutDataFileAndLibraryShowsBothErrorsEachOnce) {
     Shell* shell = nullptr;
-    Start(shell, "#O#F@@");
-    Event e;
-    PostCommand(cmDataFileError, e, false);
-    PostCommand(cmLibraryError, e, false);
+    Start(shell, "#O#F@@", false);
     RunSteps(*shell);
     EXPECT_EQ(error_texts, (std::vector<std::string>{"Orlo could not load the data file",
                                                      "Library file not found"}));
@@ -580,7 +598,7 @@ TEST_F(ShellTest, TheRebuildBuildsViewsAndMenusAgainAndKeepsTheFocus) {
         CurrentLanguage = LanguageDutch;
         Send(*shell, evCommand, cmRebuildDesktop);
         EXPECT_EQ(detached, 1);
-        EXPECT_TRUE(Desktop.FocusInGroupWindow);
+        EXPECT_EQ(DesktopHead.Focused, 1);
         EXPECT_TRUE(hand.programs_view->State & StateFocused);
         EXPECT_FALSE(hand.groups_view->State & StateFocused);
         MenuBar* bar = BarOf(*shell);
@@ -590,10 +608,9 @@ TEST_F(ShellTest, TheRebuildBuildsViewsAndMenusAgainAndKeepsTheFocus) {
         FocusList(hand.groups_view);
         CurrentLanguage = LanguageEnglish;
         Send(*shell, evCommand, cmRebuildDesktop);
-        EXPECT_FALSE(Desktop.FocusInGroupWindow);
+        EXPECT_EQ(DesktopHead.Focused, 0);
         EXPECT_TRUE(hand.groups_view->State & StateFocused);
         EXPECT_EQ(Plain(static_cast<MenuItem*>(BarOf(*shell)->Oldest)), "File");
-        Desktop = DesktopState{};
     }
     End(shell);
 }

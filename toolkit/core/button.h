@@ -54,7 +54,8 @@ Button* TextButton(int16_t x, int16_t y, int16_t width, uint16_t options, uint16
 Button* SymbolButton(int16_t x, int16_t y, uint16_t options, uint16_t command, uint16_t hot_key,
                      uint8_t symbol);
 // The OK (kind cmOK, Enter) or Cancel (kind cmCancel, Esc) button, 87 x 37, with its picture;
-// Cancel is captioned in the language of the settings.
+// Cancel is captioned in the language of the settings (English unless it is Dutch). Any
+// other kind gets the Cancel form posting that kind.
 Button* StandardButton(int16_t x, int16_t y, uint16_t options, uint16_t kind);
 
 }  // namespace orlo

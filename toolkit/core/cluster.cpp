@@ -128,14 +128,7 @@ void ClusterItem::SetState(uint16_t bits, bool enable) {
     if (bits & (StateFocused | StatePressed)) DrawState();
 }
 
-// ---- CheckBox ----
-
-void CheckBox::Toggle() {
-    Cluster* c = OwnerCluster();
-    if (c != nullptr && c->Value != nullptr) *c->Value ^= Mask;
-}
-
-void CheckBox::HandleEvent(Event& event) {
+void ClusterItem::HandleEvent(Event& event) {
     View::HandleEvent(event);
     if (State & StateDisabled) return;
     const Cluster* c = OwnerCluster();
@@ -144,16 +137,13 @@ void CheckBox::HandleEvent(Event& event) {
         case evKeyDown:
             if ((HotKey != 0 && event.KeyCode == HotKey) ||
                 (event.KeyCode == kbSpace && cluster_focused)) {
-                Toggle();
+                Choose();
                 SetState(StateFocused, true);
                 ConsumeEvent(event);
             }
             break;
         case evMouseUp:
-            if (State & StateActive) {
-                Toggle();
-                DrawState();
-            }
+            if ((State & StateActive) && Choose()) DrawState();
             break;
         case evMouseDown:
             if (event.DoubleClick) PostCommand(Command, event, true);
@@ -163,39 +153,20 @@ void CheckBox::HandleEvent(Event& event) {
     }
 }
 
-// ---- RadioButton ----
+// ---- CheckBox and RadioButton ----
 
-bool RadioButton::Select() {
+bool CheckBox::Choose() {
+    Cluster* c = OwnerCluster();
+    if (c != nullptr && c->Value != nullptr) *c->Value ^= Mask;
+    return true;
+}
+
+bool RadioButton::Choose() {
     Cluster* c = OwnerCluster();
     if (c == nullptr || c->Value == nullptr || (Mask & *c->Value) != 0) return false;
     c->ClearSelection();
     *c->Value = Mask;
     return true;
-}
-
-void RadioButton::HandleEvent(Event& event) {
-    View::HandleEvent(event);
-    if (State & StateDisabled) return;
-    const Cluster* c = OwnerCluster();
-    const bool cluster_focused = c != nullptr && (c->State & StateFocused);
-    switch (event.What) {
-        case evKeyDown:
-            if ((HotKey != 0 && event.KeyCode == HotKey) ||
-                (event.KeyCode == kbSpace && cluster_focused)) {
-                Select();
-                SetState(StateFocused, true);
-                ConsumeEvent(event);
-            }
-            break;
-        case evMouseUp:
-            if ((State & StateActive) && Select()) DrawState();
-            break;
-        case evMouseDown:
-            if (event.DoubleClick) PostCommand(Command, event, true);
-            break;
-        default:
-            break;
-    }
 }
 
 }  // namespace orlo

@@ -56,12 +56,15 @@ private:
     StaticView* backdrop_ = nullptr;
 };
 
-// A check box or radio button: a caption with a hot letter (Alt), a box and a mark.
+// A check box or radio button: a caption with a hot letter (Alt), a box and a mark. Its
+// hot key, Space while the cluster is focused, or a click (a release over it) chooses it;
+// a double click posts Command.
 class ClusterItem : public View {
 public:
     explicit ClusterItem(const PString& caption);
     ~ClusterItem() override;
 
+    void HandleEvent(Event& event) override;
     void Draw() override;
     void DrawState() override;
     void SetState(uint16_t bits, bool enable) override;
@@ -74,40 +77,33 @@ protected:
     Cluster* OwnerCluster() const;
     // Whether the cluster's value has this item's bit.
     bool IsOn() const;
-    // The pictures of the item when off and on, and where they go in the box.
+    // Changes the value as choosing the item does; false when nothing changed to be shown.
+    virtual bool Choose() = 0;
+    // The pictures of the item when off (on is the next one), and where they go in the box.
     virtual int OffImage() const = 0;
     virtual Point ImagePlace() const = 0;
 };
 
+// Choosing toggles the item's bit.
 class CheckBox : public ClusterItem {
 public:
     using ClusterItem::ClusterItem;
-    // Its hot key, Space while the cluster is focused, or a click toggles the bit; a double
-    // click posts Command.
-    void HandleEvent(Event& event) override;
 
 protected:
+    bool Choose() override;
     int OffImage() const override { return 7; }
     Point ImagePlace() const override { return Point{4, 3}; }
-
-private:
-    void Toggle();
 };
 
+// Choosing makes the item's mask the value, unless it is already.
 class RadioButton : public ClusterItem {
 public:
     using ClusterItem::ClusterItem;
-    // Its hot key, Space while the cluster is focused, or a click selects it; a double click
-    // posts Command.
-    void HandleEvent(Event& event) override;
 
 protected:
+    bool Choose() override;
     int OffImage() const override { return 9; }
     Point ImagePlace() const override { return Point{4, 2}; }
-
-private:
-    // Makes this item the selected one; false when it already was.
-    bool Select();
 };
 
 }  // namespace orlo

@@ -28,6 +28,16 @@ void CornerlessOutline(const Rect& q, uint8_t colour) {
 int16_t Width(const Rect& r) { return int16_t(r.B.X - r.A.X + 1); }
 int16_t Height(const Rect& r) { return int16_t(r.B.Y - r.A.Y + 1); }
 
+// The full-length edge lines of r: the top and the left, or the bottom and the right.
+void TopLeftEdges(const Rect& r, uint8_t colour) {
+    HorizontalLine(r.A.X, r.A.Y, Width(r), colour, 0xFF);
+    VerticalLine(r.A.X, r.A.Y, Height(r), colour, 0xFF);
+}
+void BottomRightEdges(const Rect& r, uint8_t colour) {
+    HorizontalLine(r.A.X, r.B.Y, Width(r), colour, 0xFF);
+    VerticalLine(r.B.X, r.A.Y, Height(r), colour, 0xFF);
+}
+
 }  // namespace
 
 Rect Grown(Rect r, int16_t d) {
@@ -72,20 +82,16 @@ void DrawFrame(const Rect& r, const ColourString& c, uint8_t style) {
             FrameRect(inner, c[0]);
             break;
         case 3:
-            HorizontalLine(r.A.X, r.B.Y, Width(r), c[2], 0xFF);
-            VerticalLine(r.B.X, r.A.Y, Height(r), c[2], 0xFF);
-            HorizontalLine(r.A.X, r.A.Y, Width(r), c[1], 0xFF);
-            VerticalLine(r.A.X, r.A.Y, Height(r), c[1], 0xFF);
+            BottomRightEdges(r, c[2]);
+            TopLeftEdges(r, c[1]);
             if (c[0] == 2)
                 FrameRect(inner, c[0]);
             else
                 FillRect(inner, c[0], SolidPattern);
             break;
         case 4:
-            HorizontalLine(r.A.X, r.A.Y, Width(r), c[2], 0xFF);
-            VerticalLine(r.A.X, r.A.Y, Height(r), c[2], 0xFF);
-            HorizontalLine(r.A.X, r.B.Y, Width(r), c[1], 0xFF);
-            VerticalLine(r.B.X, r.A.Y, Height(r), c[1], 0xFF);
+            TopLeftEdges(r, c[2]);
+            BottomRightEdges(r, c[1]);
             FrameRect(inner, c[0]);
             break;
         case 5:

@@ -38,6 +38,8 @@ protected:
         CloseFile(f, false);
         ASSERT_EQ(FileError, 0);
         CurrentLanguage = Config.Settings.Language;
+        // The beep waits for ticks, which only move here when a test moves them.
+        Config.Settings.BeepErrors = Config.Settings.BeepQuestions = Config.Settings.BeepMessages = 0;
         ViewMachineTest::SetUp();
         current_ = this;
         InstalledIdleRoutine = Idle;

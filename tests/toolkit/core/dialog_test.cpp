@@ -97,7 +97,9 @@ TEST_F(FrameTest, EveryStyleDrawsItsEdgesAndNothingOutside) {
         DrawFrame(r, c, k.style);
         for (const auto& e : k.pixels)
             EXPECT_EQ(Pixel(e.x, e.y), e.colour) << "style " << int(k.style) << " at " << e.x << "," << e.y;
-        if (k.style != 8 && k.style != 10) EXPECT_EQ(Pixel(140, 130), 7) << int(k.style);
+        if (k.style != 8 && k.style != 10) {
+            EXPECT_EQ(Pixel(140, 130), 7) << int(k.style);
+        }
         if (k.style == 10) {
             // The settings' 8-pixel checkered shadow right of and below the rectangle.
             int shaded = 0;

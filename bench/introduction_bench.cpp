@@ -1,0 +1,60 @@
+// Whole-process benchmark of the introduction: the real time of a first start, from starting
+// orlo to the desktop's first idle poll after the introduction's 3000 ms, each with a machine
+// home of its own.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double NowMs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) * 1000 + double(ts.tv_nsec) / 1e6;
+}
+
+// The milliseconds from starting orlo on a new home until the script's idle returned.
+double FirstStart(const fs::path& home, const fs::path& script) {
+    std::vector<std::string> args{ORLO_PATH, "--headless", "--home", home.string(), "--script",
+                                  script.string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    double start = NowMs();
+    pid_t pid;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) std::exit(1);
+    int status;
+    waitpid(pid, &status, 0);
+    return NowMs() - start;
+}
+
+}  // namespace
+
+int main() {
+    char name[] = "/tmp/orlo-introduction-bench-XXXXXX";
+    fs::path dir = mkdtemp(name);
+    std::ofstream(dir / "first.orlo") << "idle\nquit\n";
+    constexpr int kRuns = 5;
+    std::vector<double> ms;
+    for (int i = 0; i < kRuns; ++i)
+        ms.push_back(FirstStart(dir / ("home" + std::to_string(i)), dir / "first.orlo"));
+    std::sort(ms.begin(), ms.end());
+    std::printf("first start to the desktop, the introduction waiting 3000 ms: median %.0f ms "
+                "(%.0f to %.0f over %d runs), %.0f ms beyond the 3000\n",
+                ms[kRuns / 2], ms.front(), ms.back(), kRuns, ms[kRuns / 2] - 3000);
+    fs::remove_all(dir);
+    return 0;
+}
