@@ -11,7 +11,8 @@
 #include "system/heap.h"
 #include "texts/text_catalog.h"
 #include "toolkit/controls/idle_routine.h"
-#include "toolkit/controls/message_view.h"
+#include "toolkit/controls/list_view.h"
+#include "toolkit/controls/scroll_bar.h"
 #include "toolkit/core/button.h"
 #include "toolkit/core/dialog.h"
 #include "toolkit/core/input.h"
@@ -32,6 +33,7 @@ constexpr int kAboutPicture = 2;
 constexpr int kIntroPicture = 13;
 constexpr int kIntroBanner = 14;
 constexpr int kMessageFont = 1;
+constexpr uint16_t kAboutRows = 7;
 
 // Labels and messages of the catalogue.
 constexpr uint16_t kExitLabel = 19;        // also the question whether to end
@@ -391,18 +393,13 @@ void Shell::AboutBox() {
                            kAboutHelpContext);
     if (box == nullptr) return;
     box->Insert(ImageView(R(27, 45, 200, 100), 0, 0, ShellImage(kAboutPicture)));
-    // The about text, turned back from its stored form: its first seven lines.
-    const Font font = ToolkitFont(kMessageFont);
-    constexpr int kAboutRows = 7;
-    const Rect text = R(26, 140, 344, 140 + (font.IsNull() ? 0 : kAboutRows * LineHeight(font)) - 1);
-    Catalogue->Message(kAboutMessage);
-    Catalogue->ComplementLines(true);
-    while (Catalogue->Count > kAboutRows) {
-        LineNode* last = Catalogue->LastLine();
-        Catalogue->RemoveLine(last);
-        delete last;
+    // The about text, turned back from its stored form, seven lines at a time.
+    auto* text = new TextViewList(R(26, 140, 344, 200), kAboutMessage, kAboutRows,
+                                  ToolkitFont(kMessageFont), true);
+    if (text != nullptr) {
+        box->Insert(text->ScrollBar);
+        box->Insert(text);
     }
-    box->Insert(new MessageView(text, *Catalogue, font));
     box->Insert(StandardButton(284, 72, OptDefault, cmOK));
     box->Run(true);
     delete box;
