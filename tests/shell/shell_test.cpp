@@ -18,6 +18,7 @@
 #include "system/heap.h"
 #include "system/resource_file.h"
 #include "tests/system/dos_fixture.h"
+#include "tests/toolkit/controls/menu_names.h"
 #include "texts/text_catalog.h"
 #include "toolkit/controls/idle_routine.h"
 #include "toolkit/core/dialog.h"
@@ -162,28 +163,11 @@ protected:
         shell.HandleEvent(e);
         return e;
     }
-    static std::vector<uint16_t> Posted() {
-        std::vector<uint16_t> commands;
-        for (;;) {
-            Event e;
-            ReadCommandEvent(e);
-            if (e.What == evNothing) return commands;
-            commands.push_back(e.Command);
-        }
-    }
+    static std::vector<uint16_t> Posted() { return orlo::test::PostedCommands(); }
     static MenuBar* BarOf(Shell& shell) {
         return static_cast<MenuBar*>(shell.FirstThat([](const View* v) { return dynamic_cast<const MenuBar*>(v) != nullptr; }));
     }
-    static std::string Plain(const MenuItem* i) {
-        if (i->Name == nullptr) return "";
-        const PString name = PString::FromCounted(i->Name);
-        std::string s;
-        for (size_t k = 0; k < name.size(); ++k) {
-            if (name[k] == StyleEscape) ++k;
-            else s += char(name[k]);
-        }
-        return s;
-    }
+    static std::string Plain(const MenuItem* i) { return orlo::test::PlainName(i); }
 
     uint32_t heap_at_start = 0;
     alignas(Shell) unsigned char storage[sizeof(Shell)];

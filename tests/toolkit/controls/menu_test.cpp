@@ -11,6 +11,7 @@
 #include "graphics/vga_driver.h"
 #include "platform/pc.h"
 #include "system/config.h"
+#include "tests/toolkit/controls/menu_names.h"
 #include "tests/toolkit/core/view_fixture.h"
 #include "toolkit/controls/menu.h"
 #include "toolkit/core/group.h"
@@ -84,15 +85,7 @@ protected:
     }
     uint8_t Pixel(int x, int y) { return GetPixel(int16_t(x), int16_t(y)); }
 
-    static std::vector<uint16_t> ReadAll() {
-        std::vector<uint16_t> commands;
-        for (;;) {
-            Event e;
-            ReadCommandEvent(e);
-            if (e.What == evNothing) return commands;
-            commands.push_back(e.Command);
-        }
-    }
+    static std::vector<uint16_t> ReadAll() { return orlo::test::PostedCommands(); }
     // One event through the desk, as the event loop hands it over.
     void Deliver(Event e) { desk->HandleEvent(e); }
     void Key(uint16_t code) {
@@ -115,16 +108,6 @@ protected:
     void DragTo(const View* v) { MouseEvent(evMouseMove, Centre(v).X, Centre(v).Y, 1); }
     void Release(const View* v) { MouseEvent(evMouseUp, Centre(v).X, Centre(v).Y, 0); }
 
-    // An item's name without its style codes.
-    static std::string Plain(const MenuItem* i) {
-        const PString name = PString::FromCounted(i->Name);
-        std::string s;
-        for (size_t k = 0; k < name.size(); ++k) {
-            if (name[k] == StyleEscape) ++k;
-            else s += char(name[k]);
-        }
-        return s;
-    }
     // Which box is shown and which item of it is highlighted: "file:New", "tools:OS", "closed".
     std::string Open() {
         std::string s;
@@ -132,7 +115,7 @@ protected:
             if (box->State & StateDisabled) continue;
             s += box == file_box ? "file:" : "tools:";
             for (MenuItem* i : {new_item, run_item, exit_item, os_item, break_item})
-                if (i->Owner == box && (i->State & StateFocused)) s += Plain(i).substr(0, 6);
+                if (i->Owner == box && (i->State & StateFocused)) s += orlo::test::PlainName(i).substr(0, 6);
         }
         return s.empty() ? "closed" : s;
     }
