@@ -134,6 +134,7 @@ protected:
     void Start(Shell*& shell, const char* parameter, bool drop_start_errors = true) {
         std::strcpy(param, parameter);
         InstalledIdleRoutine = TestIdle;
+        shell_group = nullptr;  // until it is built, its loop is the failure window's
         shell = new (storage) Shell(2, argv);
         shell_group = shell;
         if (drop_start_errors) {
@@ -596,6 +597,55 @@ TEST_F(ShellTest, TheRebuildBuildsViewsAndMenusAgainAndKeepsTheFocus) {
         EXPECT_TRUE(hand.groups_view->State & StateFocused);
         EXPECT_EQ(Plain(static_cast<MenuItem*>(BarOf(*shell)->Oldest)), "File");
     }
+    End(shell);
+}
+
+// Block `index` of the resource file, counted over the toolkit's and the shell's blocks.
+size_t BlockOffset(const std::string& file, int index) {
+    size_t at = kSettingsBlockSize;
+    for (int i = 0; i < index; ++i) at += 2 + uint8_t(file[at]) + 256 * uint8_t(file[at + 1]);
+    return at;
+}
+
+TEST_F(ShellTest, ADamagedShellBlockGivesTheFailureWindowAndLeaksNothing) {
+    struct Case {
+        int block;  // of the shell's blocks
+        const char* parameter;
+    } cases[] = {
+        {0, "#O#F@@"},   // the logo
+        {14, "#O#T@@"},  // the second introduction picture, with the first one already read
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        fs::copy_file(RESOURCE_FILE, Ovl(), fs::copy_options::overwrite_existing);
+        for (size_t offset : {40, 41, 42}) PatchSetting(offset, 0);
+        std::string file = Get(Ovl());
+        const size_t at = BlockOffset(file, ToolkitResourceCount + c.block) + 2;
+        file[at] = '\xFF';
+        file[at + 1] = '\x7F';
+        Put(Ovl(), file);
+        ended_with = -1;
+        Shell* shell = nullptr;
+        Start(shell, c.parameter, false);  // the failure window is answered as a box
+        EXPECT_FALSE(shell->Started());
+        EXPECT_EQ(ended_with, 0);
+        for (uint8_t* p : ShellImages) EXPECT_EQ(p, nullptr);
+        shell->~Shell();
+        EXPECT_EQ(FreeMemory(), heap_at_start);
+    }
+}
+
+TEST_F(ShellTest, SaveDesktopWritesTheDataFileAndReportsAFailure) {
+    Shell* shell = nullptr;
+    Start(shell, "#O#F@@");
+    Send(*shell, evCommand, cmSaveDesktop);
+    EXPECT_TRUE(fs::exists(C("ORLO/ORLO.DAT")));
+    EXPECT_TRUE(error_texts.empty());
+    platform::MapDrive(m, 'C', (dir_ / "c").string(), "SYSTEM", true, nullptr);
+    MarkModified();
+    Send(*shell, evCommand, cmSaveDesktop);
+    EXPECT_EQ(error_texts, std::vector<std::string>{"Orlo could not save the desktop"});
+    platform::MapDrive(m, 'C', (dir_ / "c").string(), "SYSTEM", false, nullptr);
     End(shell);
 }
 
