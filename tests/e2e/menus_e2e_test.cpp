@@ -197,4 +197,18 @@ TEST_F(MenusEndToEnd, WithoutTheConfirmationExitEndsAtOnce) {
     EXPECT_EQ(run.exit_code, 0) << run.errors;
 }
 
+// The introduction in real time (its waits are milliseconds of the clock, which virtual
+// time would move at once): the grey screen with the picture panel and the banner's frame,
+// then the desktop.
+TEST_F(MenusEndToEnd, AFirstStartShowsTheIntroductionForThreeSeconds) {
+    std::ofstream(dir_ / "script.orlo")
+        << "wait 30\n" + Pixel(0, 0, 8) + Pixel(639, 479, 8) + Pixel(580, 315, 15) +
+               Pixel(70, 348, 0) + Pixel(570, 420, 0) + Pixel(72, 400, 7) +
+               "wait 80\nidle\nkey enter\nidle\n" + Pixel(0, 0, 3) +
+               "key alt+x\nidle\nkey enter\nidle\nexpect-mode 3\n";
+    e2e::OrloRun run = e2e::RunOrlo(dir_, {"--headless", "--home", home_.string(), "--script",
+                                           (dir_ / "script.orlo").string()});
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+}
+
 }  // namespace
