@@ -29,7 +29,10 @@ protected:
 
     // OR94 up, the script, then Alt+X. Fails the test when a check of the script fails.
     void Run(const std::string& script) {
-        std::ofstream(dir_ / "script.orlo") << "wait 40\nidle\n" << script << "key alt+x\nidle\n";
+        // A first start: the missing desktop file is reported (Enter), and the quit question
+        // answered at the end.
+        std::ofstream(dir_ / "script.orlo") << "wait 40\nidle\nwait 3\nidle\nkey enter\nidle\n"
+                                            << script << "key alt+x\nidle\nkey enter\nidle\n";
         const e2e::OrloRun run = e2e::RunOrlo(
             dir_, {"--headless", "--virtual-time", "--home", home_.string(), "--script",
                    (dir_ / "script.orlo").string()});

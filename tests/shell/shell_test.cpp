@@ -329,6 +329,9 @@ TEST_F(ShellTest, ALockedGroupLeavesOnlyOpeningClosingAndHelp) {
     PatchSetting(21, 0);  // quit without asking
     Shell* shell = nullptr;
     Start(shell, "#O#F@@");
+    // Only the guard is looked at here: the help commands pass it, and no help window opens.
+    const HelpHookProc help = InstalledHelpHook;
+    InstalledHelpHook = nullptr;
     {
         HandDesktop desk(*shell);
         struct Case {
@@ -370,6 +373,7 @@ TEST_F(ShellTest, ALockedGroupLeavesOnlyOpeningClosingAndHelp) {
         EXPECT_EQ(Send(*shell, evKeyDown, kbEsc).What, evKeyDown);
         EXPECT_TRUE(Posted().empty());
     }
+    InstalledHelpHook = help;
     End(shell);
 }
 

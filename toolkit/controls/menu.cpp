@@ -172,6 +172,10 @@ void MenuTitle::HandleEvent(Event& event) {
                 if (!IsOpen(bar)) SaveSelection(bar);
                 OpenMenu(this, bar);
                 ConsumeEvent(event);
+            } else if (event.KeyCode == kbF1) {
+                // The bar is what has the focus on a desktop with nothing else to focus: F1
+                // asks for help as on any view.
+                View::HandleEvent(event);
             }
             break;
         case evMouseDown:
