@@ -1,13 +1,18 @@
-// Whole-process benchmark of the desktop: the time from starting orlo to the first idle
-// poll of the main program (through the launcher, as a user starts it), and the CPU time the
-// idle main program uses over 10 s of real time, with the clock running and with the screen
-// blanked by the screen saver.
+// Whole-process benchmark of the desktop, as a user starts it (orlo, the launcher, the main
+// program), with the introduction switched off in the settings:
+// - start-up: the real time of whole runs that start, wait for the main program's first idle
+//   poll and switch off, and the CPU time they take;
+// - idle: the on-CPU time of every thread of the main program and of orlo over 9 s of an
+//   idle desktop and of one blanked by the screen saver, from the scheduler's own account
+//   (/proc/PID/task/*/schedstat).
 #include <dirent.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +26,9 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr int kStartRuns = 21;
+constexpr double kIdleSeconds = 9.0;
 
 double Now() {
     timespec ts;
@@ -39,75 +47,99 @@ pid_t Orlo(const fs::path& home, const fs::path& script) {
     return pid;
 }
 
-// The fields of /proc/PID/stat after the command name (state, ppid, ...), or empty; `name`
-// gets the command name.
-std::vector<std::string> StatFields(const std::string& pid, std::string& name) {
-    std::ifstream stat("/proc/" + pid + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return {};
-    size_t open = line.find('('), close = line.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) return {};
-    name = line.substr(open + 1, close - open - 1);
-    std::istringstream rest(line.substr(close + 2));
-    std::vector<std::string> fields;
-    for (std::string f; rest >> f;) fields.push_back(f);
-    return fields;
-}
-
-// True when `ancestor` is among the parents of process `pid`.
-bool DescendsFrom(std::string pid, pid_t ancestor) {
-    for (int depth = 0; depth < 8; ++depth) {
-        std::string name;
-        std::vector<std::string> fields = StatFields(pid, name);
-        if (fields.size() < 2) return false;
-        pid = fields[1];  // ppid
-        if (std::stol(pid) == ancestor) return true;
+// Waits for a run; its CPU seconds, children included.
+double Reap(pid_t pid) {
+    int status;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0) {
     }
-    return false;
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// The CPU seconds so far of the process called `name` that runs under `ancestor` (other
-// machines may run on this computer), or -1 when there is none.
-double CpuOf(const std::string& name, pid_t ancestor) {
+// The parent of process `pid`, or -1.
+pid_t ParentOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return -1;
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream rest(line.substr(close + 2));
+    std::string state;
+    pid_t parent = -1;
+    rest >> state >> parent;
+    return parent;
+}
+
+// The pid of a process called `name` that descends from `ancestor` (other runs of the
+// desktop may be going on beside this one), or -1 when there is none.
+pid_t FindProcess(const std::string& name, pid_t ancestor) {
     DIR* proc = opendir("/proc");
-    double result = -1;
+    pid_t found = -1;
     while (dirent* e = readdir(proc)) {
-        std::string command;
-        std::vector<std::string> fields = StatFields(e->d_name, command);
-        if (command != name || fields.size() < 13 || !DescendsFrom(e->d_name, ancestor)) continue;
-        // utime and stime follow state, ppid ... cmajflt.
-        result = double(std::stol(fields[11]) + std::stol(fields[12])) /
-                 double(sysconf(_SC_CLK_TCK));
+        std::ifstream comm(std::string("/proc/") + e->d_name + "/comm");
+        std::string line;
+        if (!std::getline(comm, line) || line != name) continue;
+        const pid_t pid = pid_t(std::atoi(e->d_name));
+        for (pid_t p = pid; p > 1; p = ParentOf(p)) {
+            if (p == ancestor) found = pid;
+        }
     }
     closedir(proc);
-    return result;
+    return found;
+}
+
+// The nanoseconds every thread of `pid` has spent on a CPU so far, or -1 when it is gone.
+double OnCpuNs(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (dir == nullptr) return -1;
+    double total = 0;
+    while (dirent* e = readdir(dir)) {
+        if (e->d_name[0] == '.') continue;
+        std::ifstream schedstat(tasks + "/" + e->d_name + "/schedstat");
+        double on_cpu = 0;
+        if (schedstat >> on_cpu) total += on_cpu;
+    }
+    closedir(dir);
+    return total;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 // Where the screen saver's delay lies in the resource file (the settings block comes first).
 constexpr std::streamoff kScreenSaverTicksOffset = 44;
 
-// Runs orlo with `script` and reports the CPU time the main program takes over 10 s of real
-// time, from 5 s after it started (past the introduction of a first start, about 3 s).
+// Runs orlo with `script` and reports the on-CPU time of the main program and of orlo over
+// kIdleSeconds, from a second after the main program started.
 void MeasureIdle(const fs::path& home, const fs::path& script, const char* label) {
-    pid_t pid = Orlo(home, script);
-    double before = -1;
-    for (int i = 0; i < 500 && before < 0; ++i) {
+    const pid_t run = Orlo(home, script);
+    pid_t program = -1;
+    for (int i = 0; i < 500 && program < 0; ++i) {
         usleep(10000);
-        before = CpuOf("OR94.EXE", pid);
+        program = FindProcess("OR94.EXE", run);
     }
-    usleep(5000000);
-    before = CpuOf("OR94.EXE", pid);
-    double t0 = Now();
-    usleep(10000000);
-    double after = CpuOf("OR94.EXE", pid), span = Now() - t0;
-    int status;
-    waitpid(pid, &status, 0);
-    if (before < 0 || after < 0) {
+    usleep(1000000);  // past the start
+    const double program_before = OnCpuNs(program), host_before = OnCpuNs(run);
+    const double t0 = Now();
+    usleep(useconds_t(kIdleSeconds * 1e6));
+    const double program_after = OnCpuNs(program), host_after = OnCpuNs(run);
+    const double span = Now() - t0;
+    Reap(run);
+    if (program < 0 || program_before < 0 || program_after < 0 || host_after < 0) {
         std::printf("%s: the main program was not found running\n", label);
-    } else {
-        std::printf("%s: %.3f s CPU in %.1f s = %.2f %% of one core\n", label, after - before,
-                    span, 100 * (after - before) / span);
+        return;
     }
+    const double program_ms = (program_after - program_before) / 1e6;
+    const double host_ms = (host_after - host_before) / 1e6;
+    const double ticks = span * 1193182.0 / 65536.0;
+    std::printf("%s over %.1f s: main program %.2f ms on a CPU = %.3f %% of one core (%.1f us a "
+                "timer tick), orlo %.2f ms = %.3f %%, together %.3f %%\n",
+                label, span, program_ms, program_ms / span / 10, program_ms * 1000 / ticks,
+                host_ms, host_ms / span / 10, (program_ms + host_ms) / span / 10);
 }
 
 }  // namespace
@@ -115,30 +147,50 @@ void MeasureIdle(const fs::path& home, const fs::path& script, const char* label
 int main() {
     char name[] = "/tmp/orlo-desktop-bench-XXXXXX";
     fs::path dir = mkdtemp(name);
+    const fs::path home = dir / "home";
 
-    // To the first idle poll: the script waits for it, then switches the machine off.
-    std::ofstream(dir / "first.orlo") << "idle\nquit\n";
-    double start = Now();
-    pid_t pid = Orlo(dir / "home", dir / "first.orlo");
-    int status;
-    waitpid(pid, &status, 0);
-    std::printf("orlo start to the main program's first idle poll (and switch-off): %.0f ms\n",
-                (Now() - start) * 1000);
-
-    // The idle desktop over 10 s of real time, after its introduction, then Alt+X.
-    std::ofstream(dir / "idle.orlo") << "idle\nwait 330\nkey alt+x\nidle\n";
-    MeasureIdle(dir / "home", dir / "idle.orlo", "idle main program");
-
-    // The same with the screen saver starting after one second: the blank screen waits for
-    // a key or the mouse. The first Alt+X wakes it, the second ends the program.
-    const fs::path ovl = dir / "home" / "ORLO" / "ORLO.OVL";
+    // A first run fills the machine home; then the introduction is switched off (settings
+    // byte 20 of ORLO.OVL).
+    std::ofstream(dir / "quit.orlo") << "quit\n";
+    Reap(Orlo(home, dir / "quit.orlo"));
     {
-        std::fstream f(ovl, std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(kScreenSaverTicksOffset);
-        f.write("\x12\x00", 2);  // 18 ticks
+        std::fstream ovl(home / "ORLO" / "ORLO.OVL", std::ios::in | std::ios::out | std::ios::binary);
+        ovl.seekp(20);
+        ovl.put('\0');
+        if (!ovl) {
+            std::printf("cannot switch the introduction off in %s\n",
+                        (home / "ORLO" / "ORLO.OVL").c_str());
+            return 1;
+        }
     }
-    std::ofstream(dir / "blank.orlo") << "idle\nwait 330\nkey alt+x\nidle\nkey alt+x\nidle\n";
-    MeasureIdle(dir / "home", dir / "blank.orlo", "blanked main program");
+
+    // Start-up: start, the first idle poll, switch-off.
+    std::ofstream(dir / "first.orlo") << "idle\nquit\n";
+    std::vector<double> real_ms, cpu_ms;
+    for (int i = 0; i < kStartRuns; ++i) {
+        const double start = Now();
+        const double cpu = Reap(Orlo(home, dir / "first.orlo"));
+        real_ms.push_back((Now() - start) * 1000);
+        cpu_ms.push_back(cpu * 1000);
+    }
+    std::printf("start, first idle poll of the main program, switch-off: median %.1f ms real "
+                "(fastest %.1f), %.1f ms CPU, over %d runs\n",
+                Median(real_ms), *std::min_element(real_ms.begin(), real_ms.end()),
+                Median(cpu_ms), kStartRuns);
+
+    // Idle: the desktop left alone, then Alt+X.
+    std::ofstream(dir / "idle.orlo") << "idle\nwait 220\nkey alt+x\nidle\n";
+    MeasureIdle(home, dir / "idle.orlo", "idle desktop");
+
+    // The same with the screen saver starting after one second: the blank screen waits for a
+    // key or the mouse. The first Alt+X wakes it, the second ends the program.
+    {
+        std::fstream ovl(home / "ORLO" / "ORLO.OVL", std::ios::in | std::ios::out | std::ios::binary);
+        ovl.seekp(kScreenSaverTicksOffset);
+        ovl.write("\x12\x00", 2);  // 18 ticks
+    }
+    std::ofstream(dir / "blank.orlo") << "idle\nwait 220\nkey alt+x\nidle\nkey alt+x\nidle\n";
+    MeasureIdle(home, dir / "blank.orlo", "blanked desktop");
     fs::remove_all(dir);
     return 0;
 }

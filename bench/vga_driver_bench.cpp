@@ -9,7 +9,10 @@
 #include "graphics/text_bitmap.h"
 #include "graphics/vga_driver.h"
 #include "platform/machine_host.h"
+#include "system/config.h"
 #include "system/heap.h"
+#include "toolkit/core/application.h"
+#include "toolkit/core/view.h"
 
 namespace {
 
@@ -110,6 +113,22 @@ void BM_BlitTextBitmap300x20(benchmark::State& state) {
 }
 BENCHMARK(BM_BlitTextBitmap300x20);
 
+// A full redraw of the desktop as the main program has it: the background over the whole
+// screen, in the default settings (one solid fill) and with a desktop pattern chosen
+// (the background colour, then the pattern over it).
+void BM_DesktopRedraw(benchmark::State& state, bool patterned) {
+    platform::TestMachine machine;
+    GraphicsMode();
+    orlo::Config.Settings = orlo::DefaultSettingsBlock();
+    if (patterned) std::memcpy(orlo::Config.Settings.Pattern, orlo::CheckerPattern.data(), 8);
+    orlo::View background(Rect{});
+    orlo::InitScreenView(background);
+    for (auto _ : state) orlo::DrawDesktopBackground(background);
+    state.SetBytesProcessed(state.iterations() * kFillBytes * (patterned ? 2 : 1));
+}
+BENCHMARK_CAPTURE(BM_DesktopRedraw, Default, false);
+BENCHMARK_CAPTURE(BM_DesktopRedraw, Patterned, true);
+
 // The same number of bytes copied by memcpy on this machine, for scale.
 void BM_Memcpy(benchmark::State& state, int64_t bytes) {
     std::vector<uint8_t> from(size_t(bytes), 0x5A);
@@ -127,6 +146,7 @@ BENCHMARK_CAPTURE(BM_Memcpy, SaveRect300x200, kSaveBytes);
 BENCHMARK_CAPTURE(BM_Memcpy, RestoreRect300x200, kSaveBytes);
 BENCHMARK_CAPTURE(BM_Memcpy, DrawTextLine60, TextLineBytes());
 BENCHMARK_CAPTURE(BM_Memcpy, BlitTextBitmap300x20, kBlitBytes);
+BENCHMARK_CAPTURE(BM_Memcpy, DesktopRedrawPatterned, 2 * kFillBytes);
 
 }  // namespace
 

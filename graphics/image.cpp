@@ -22,7 +22,8 @@ void Touch(uint16_t offset, uint8_t mask) {
     platform::VideoWrite(offset, platform::VideoRead(offset));
 }
 
-// A solid run of `length` pixels from (x, y), a byte at a time.
+// A solid run of `length` pixels from (x, y): the edge bytes through their masks, the whole
+// bytes between them as one run.
 void Run(int x, int y, int length, uint8_t colour) {
     if (length <= 0) return;
     Gc(kSetReset, colour);
@@ -34,9 +35,13 @@ void Run(int x, int y, int length, uint8_t colour) {
         return;
     }
     Touch(offset, first);
-    int remaining = length - room;
-    for (; remaining >= 8; remaining -= 8) Touch(++offset, 0xFF);
-    if (remaining > 0) Touch(++offset, uint8_t(0xFF << (8 - remaining)));
+    const int remaining = length - room;
+    if (const int whole = remaining / 8; whole > 0) {
+        Gc(kBitMask, 0xFF);
+        platform::VideoCopySpan(uint16_t(offset + 1), uint16_t(offset + 1), whole);
+        offset = uint16_t(offset + whole);
+    }
+    if (remaining % 8) Touch(++offset, uint8_t(0xFF << (8 - remaining % 8)));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "graphics/text_bitmap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "graphics/text.h"
@@ -95,6 +96,34 @@ void RenderGlyph(TextBitmap& bitmap, const Shape& shape, int line, uint8_t ch) {
     bitmap.BitOffset = uint8_t(t % 8);
 }
 
+// Eight bytes from p as one number, the first byte the most significant, and back.
+uint64_t BigEndian(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    return v;
+}
+void PutBigEndian(uint8_t* p, uint64_t v) {
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    std::memcpy(p, &v, 8);
+}
+
+// out[k] := NOT the low byte of ((row[k] x 256 + row[k + 1]) shifted right by `shift`), for
+// k < count: the bits of row[] from bit 8 - shift on. Eight bytes a step, as one 64-bit
+// number: the eight bytes after row[k], moved right, with the end of row[k] coming in.
+void ShiftedInverse(const uint8_t* row, uint8_t* out, int count, int shift) {
+    int k = 0;
+    for (; k + 8 <= count; k += 8) {
+        uint64_t bits = BigEndian(row + k + 1);
+        if (shift != 0) bits = bits >> shift | uint64_t(row[k]) << (64 - shift);
+        PutBigEndian(out + k, ~bits);
+    }
+    for (; k < count; ++k) {
+        const unsigned pair = unsigned(row[k]) << 8 | row[k + 1];
+        out[k] = uint8_t(~(pair >> shift));
+    }
+}
+
 }  // namespace
 
 TextBitmap::TextBitmap(const Rect& r, Font font) : Face(font) {
@@ -164,10 +193,13 @@ void BlitTextBitmap(const uint8_t* buffer, Point at) {
     const int shift = at.X & 7;
     uint16_t line = uint16_t(at.Y * kScreenBytesPerRow + (at.X >> 3));
     const uint8_t* row = buffer + TextBitmapHeaderSize;
+    uint8_t out[kScreenBytesPerRow];
     for (int y = 0; y < shape.rows; ++y, row += shape.stride) {
-        for (int k = 0; k < shape.bytes; ++k) {
-            const unsigned pair = unsigned(row[k]) << 8 | row[k + 1];
-            platform::VideoWrite(uint16_t(line + k), uint8_t(~(pair >> shift)));
+        // A screen row's worth at a time.
+        for (int from = 0; from < shape.bytes; from += kScreenBytesPerRow) {
+            const int count = std::min(shape.bytes - from, kScreenBytesPerRow);
+            ShiftedInverse(row + from, out, count, shift);
+            platform::VideoWriteSpan(uint16_t(line + from), out, count);
         }
         line = uint16_t(line + kScreenBytesPerRow);
     }

@@ -42,8 +42,10 @@ void VideoInt(platform::Regs& r) { platform::Int(0x10, r); }
 uint16_t ByteOffset(int x, int y) { return uint16_t(y * kBytesPerRow + (x >> 3)); }
 
 // A read that fills the latches, then a write of the same byte: inside the bracket the pixels
-// of the Bit Mask take the Set/Reset colour and the others keep their latched values.
+// of the Bit Mask take the Set/Reset colour and the others keep their latched values. The
+// run form does the same for count bytes from offset, one after the other.
 void Touch(uint16_t offset) { platform::VideoWrite(offset, platform::VideoRead(offset)); }
+void Touch(uint16_t offset, int count) { platform::VideoCopySpan(offset, offset, count); }
 
 // The masks of a run's first and last byte: the pixels from x on, and up to x.
 uint8_t LeftMask(int x) { return uint8_t(0xFF >> (x & 7)); }
@@ -67,8 +69,11 @@ void LineCore(int x, int y, int length, uint8_t colour, uint8_t pattern) {
     Touch(offset);
     if (remaining == 0) return;
 
-    Gc(kBitMask, pattern);
-    for (int i = 0; i < remaining / 8; ++i) Touch(++offset);
+    if (const int whole = remaining / 8; whole > 0) {
+        Gc(kBitMask, pattern);
+        Touch(uint16_t(offset + 1), whole);
+        offset = uint16_t(offset + whole);
+    }
     if (remaining % 8) {
         Gc(kBitMask, pattern & uint8_t(0xFF << (8 - remaining % 8)));
         Touch(++offset);
@@ -87,9 +92,49 @@ void ColumnCore(int x, int y, int count, uint8_t colour, uint8_t solid) {
     Gc(kSetReset, 0);
 }
 
-// FillRect's rows inside the bracket; nothing when the rectangle has no rows.
+// FillRect's rows inside the bracket; nothing when the rectangle has no rows. Every byte of
+// the rectangle is drawn once and on its own, so the order of the rows does not matter: the
+// rows of one pattern byte are drawn together, their left edges, middles and right edges each
+// with one load of the Bit Mask. Whole screen rows of one pattern byte follow each other in
+// the frame buffer and are one run.
 void FillCore(int x1, int y1, int x2, int y2, uint8_t colour, const FillPattern& pattern) {
-    for (int y = y1; y <= y2; ++y) LineCore(x1, y, x2 - x1 + 1, colour, pattern[y & 7]);
+    if (y1 > y2) return;
+    Gc(kSetReset, colour);
+    const bool one_pattern = std::all_of(pattern.begin(), pattern.end(),
+                                         [&](uint8_t row) { return row == pattern[0]; });
+    if (x1 == 0 && x2 == kBytesPerRow * 8 - 1 && one_pattern) {
+        Gc(kBitMask, pattern[0]);
+        Touch(ByteOffset(0, y1), (y2 - y1 + 1) * kBytesPerRow);
+        return;
+    }
+    // The row's bytes: a left edge, a middle and a right edge; an edge that is a whole byte
+    // belongs to the middle.
+    uint8_t left = LeftMask(x1), right = RightMask(x2);
+    int first = x1 >> 3, last = x2 >> 3;  // of the middle
+    if (first == last) left = right = left & right;
+    if (left != 0xFF) ++first;
+    if (right != 0xFF && last >= first) --last;
+    const int skip = first - (x1 >> 3), middle = last - first + 1;
+    const bool right_edge = right != 0xFF && (x2 >> 3) != (x1 >> 3);
+
+    bool drawn[8] = {};
+    for (int k = 0; k < 8; ++k) {
+        if (drawn[k]) continue;
+        const uint8_t bits = pattern[k];
+        for (int j = k; j < 8; ++j) drawn[j] = drawn[j] || pattern[j] == bits;
+        // The bytes from..from + count - 1 of the row, in every row of this pattern byte.
+        const auto rows = [&](uint8_t mask, int from, int count) {
+            if (mask == 0 || count <= 0) return;  // draws nothing
+            Gc(kBitMask, mask);
+            for (int y = y1; y <= y2; ++y) {
+                if (pattern[y & 7] != bits) continue;
+                Touch(uint16_t(ByteOffset(x1, y) + from), count);
+            }
+        };
+        if (left != 0xFF) rows(bits & left, 0, 1);
+        rows(bits, skip, middle);
+        if (right_edge) rows(bits & right, (x2 >> 3) - (x1 >> 3), 1);
+    }
 }
 
 // The conventional-memory block that carries a palette to the BIOS, taken once per machine
@@ -185,10 +230,7 @@ void ClearScreen(uint8_t colour) {
     Gc(kSetReset, colour);
     Gc(kEnableSetReset, 0x0F);
     const int words = (ScreenMaxY + 1) * (kBytesPerRow / 2);
-    for (int i = 0; i < words; ++i) {
-        platform::VideoWrite(uint16_t(2 * i), 0);
-        platform::VideoWrite(uint16_t(2 * i + 1), 0);
-    }
+    platform::VideoFillSpan(0, 0, 2 * words);
     Gc(kEnableSetReset, 0x00);
 }
 
@@ -261,22 +303,30 @@ void RecolourRect(const Rect& r, std::span<const uint8_t> pairs) {
     uint8_t left = LeftMask(r.A.X), right = RightMask(r.B.X);
     if (c1 == c2) left = right = left & right;
 
+    // Read mode 1 sets a bit for every pixel of colour `from`; written back in write mode 3
+    // (which ANDs the written byte into the Bit Mask), it gives those pixels the Set/Reset
+    // colour and the rest their latched values. An edge byte is written back within its mask.
+    const auto edge = [](uint16_t offset, uint8_t mask) {
+        platform::VideoWrite(offset, platform::VideoRead(offset) & mask);
+    };
     // From the last pair towards the first, so a swap can be written as one string.
     for (size_t n = pairs.size(); n >= 2; n -= 2) {
         Gc(kMode, 0x0B);  // write mode 3, read mode 1
         Gc(kColourCompare, pairs[n - 2]);
         Gc(kSetReset, pairs[n - 1]);
+        Gc(kBitMask, 0xFF);
         for (int y = r.A.Y; y <= r.B.Y; ++y) {
             uint16_t offset = ByteOffset(r.A.X, y);
-            for (int c = c1; c <= c2; ++c, ++offset) {
-                // Read mode 1 sets a bit for every pixel of colour `from`; write mode 3 gives
-                // those the Set/Reset colour and the rest their latched values.
-                uint8_t match = platform::VideoRead(offset);
-                if (c == c1) match &= left;
-                if (c == c2) match &= right;
-                Gc(kBitMask, match);
-                platform::VideoWrite(offset, match);
+            int inner = c2 - c1 + 1;  // one byte when both edges share it
+            if (left != 0xFF) {
+                edge(offset, left);
+                offset = uint16_t(offset + 1);
+                --inner;
             }
+            const bool right_edge = inner > 0 && right != 0xFF;
+            if (right_edge) --inner;
+            if (inner > 0) platform::VideoCopySpan(offset, offset, inner);
+            if (right_edge) edge(uint16_t(offset + inner), right);
         }
     }
     Gc(kSetReset, 0);
@@ -301,29 +351,31 @@ void MoveRectPixels(const Rect& r, const Point& delta) {
     const int first_source = d1 + skip;
     const int columns = std::min(d2 - d1 + 1, kBytesPerRow);  // at most a screen row
     uint8_t source[kBytesPerRow + 1];
+    uint8_t moved[kBytesPerRow];
 
+    // The planes do not meet, so each is moved whole before the next.
     const int rows = r.B.Y - r.A.Y + 1;
-    for (int i = 0; i < rows; ++i) {
-        // Moving up: from the top; otherwise from the bottom, so no row is overwritten
-        // before it has been copied.
-        const int sy = dy < 0 ? r.A.Y + i : r.B.Y - i;
-        const uint16_t from = uint16_t(sy * kBytesPerRow + first_source);
-        const uint16_t to = uint16_t((sy + dy) * kBytesPerRow + d1);
-        for (int plane = 0; plane < 4; ++plane) {
-            MapMask(uint8_t(1 << plane));
-            Gc(kReadMapSelect, uint8_t(plane));
-            for (int k = 0; k <= columns; ++k) source[k] = platform::VideoRead(uint16_t(from + k));
+    for (int plane = 0; plane < 4; ++plane) {
+        MapMask(uint8_t(1 << plane));
+        Gc(kReadMapSelect, uint8_t(plane));
+        for (int i = 0; i < rows; ++i) {
+            // Moving up: from the top; otherwise from the bottom, so no row is overwritten
+            // before it has been copied.
+            const int sy = dy < 0 ? r.A.Y + i : r.B.Y - i;
+            const uint16_t from = uint16_t(sy * kBytesPerRow + first_source);
+            const uint16_t to = uint16_t((sy + dy) * kBytesPerRow + d1);
+            platform::VideoReadSpan(from, source, columns + 1);
             for (int k = 0; k < columns; ++k) {
                 const unsigned pair = unsigned(source[k]) << 8 | source[k + 1];
                 uint8_t value = uint8_t((pair << shift) >> 8);
                 const uint8_t mask = k == 0 ? left : k == d2 - d1 ? right : 0xFF;
-                const uint16_t at = uint16_t(to + k);
                 if (mask != 0xFF) {
-                    const uint8_t old = platform::VideoRead(at);
+                    const uint8_t old = platform::VideoRead(uint16_t(to + k));
                     value = uint8_t((value & mask) | (old & ~mask));
                 }
-                platform::VideoWrite(at, value);
+                moved[k] = value;
             }
+            platform::VideoWriteSpan(to, moved, columns);
         }
     }
     Gc(kReadMapSelect, 0);
@@ -338,10 +390,7 @@ void ScrollRectRows(const Rect& r, int16_t dy) {
     uint16_t to = uint16_t(from + dy * kBytesPerRow);
     Gc(kMode, 0x01);  // write mode 1: each write stores the four latches
     for (int i = 0; i < rows; ++i) {
-        for (int k = 0; k < width; ++k) {
-            platform::VideoRead(uint16_t(from + k));
-            platform::VideoWrite(uint16_t(to + k), 0);
-        }
+        platform::VideoCopySpan(from, to, width);
         from = uint16_t(from + step);
         to = uint16_t(to + step);
     }
@@ -364,13 +413,13 @@ void SaveRect(const Rect& r, uint8_t*& save) {
     PutWord(save, offset);
     PutWord(save + 2, uint16_t(width));
     PutWord(save + 4, uint16_t(rows));
-    uint8_t* out = save + ScreenSaveHeaderSize;
-    uint16_t row = offset;
-    for (int i = 0; i < rows; ++i, row = uint16_t(row + kBytesPerRow)) {
-        for (int plane = 0; plane < 4; ++plane) {
-            Gc(kReadMapSelect, uint8_t(plane));
-            for (int k = 0; k < width; ++k) *out++ = platform::VideoRead(uint16_t(row + k));
-        }
+    // Plane by plane: each row of the block holds the row's bytes of planes 0 to 3.
+    for (int plane = 0; plane < 4; ++plane) {
+        Gc(kReadMapSelect, uint8_t(plane));
+        uint8_t* out = save + ScreenSaveHeaderSize + plane * width;
+        uint16_t row = offset;
+        for (int i = 0; i < rows; ++i, row = uint16_t(row + kBytesPerRow), out += 4 * width)
+            platform::VideoReadSpan(row, out, width);
     }
 }
 
@@ -379,12 +428,12 @@ void RestoreRect(uint8_t*& save, bool free) {
     uint16_t row = GetWord(save);
     const int width = GetWord(save + 2);
     const int rows = GetWord(save + 4);
-    const uint8_t* in = save + ScreenSaveHeaderSize;
-    for (int i = 0; i < rows; ++i, row = uint16_t(row + kBytesPerRow)) {
-        for (int plane = 0; plane < 4; ++plane) {
-            MapMask(uint8_t(1 << plane));
-            for (int k = 0; k < width; ++k) platform::VideoWrite(uint16_t(row + k), *in++);
-        }
+    for (int plane = 0; plane < 4; ++plane) {
+        MapMask(uint8_t(1 << plane));
+        const uint8_t* in = save + ScreenSaveHeaderSize + plane * width;
+        uint16_t at = row;
+        for (int i = 0; i < rows; ++i, at = uint16_t(at + kBytesPerRow), in += 4 * width)
+            platform::VideoWriteSpan(at, in, width);
     }
     MapMask(0x0F);
     if (free) FreeSized(save);

@@ -1,5 +1,7 @@
 #include "host/frame.h"
 
+#include <array>
+
 #include "host/text_font.h"
 
 namespace host {
@@ -7,6 +9,14 @@ namespace host {
 namespace {
 
 using platform::Machine;
+
+// For each glyph row byte, its eight pixels from the left: all ones where the bit is set.
+const auto kGlyphMasks = [] {
+    std::array<std::array<uint32_t, 8>, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits)
+        for (int b = 0; b < 8; ++b) masks[bits][b] = (bits >> (7 - b)) & 1 ? ~0u : 0u;
+    return masks;
+}();
 
 void RenderText(const Machine& m, Picture& p, const FrameOptions& options) {
     const uint8_t mode = m.memory[platform::bda::kVideoMode];
@@ -18,7 +28,7 @@ void RenderText(const Machine& m, Picture& p, const FrameOptions& options) {
 
     p.width = 640;
     p.height = 400;
-    p.pixels.assign(size_t(p.width) * p.height, 0);
+    p.pixels.resize(size_t(p.width) * p.height);  // every pixel is drawn below
     int pointer_cell = -1;
     if (options.pointer && m.mouse.counter == 0)
         pointer_cell = (m.mouse.y / 8) * 80 + m.mouse.x / 8;
@@ -37,11 +47,13 @@ void RenderText(const Machine& m, Picture& p, const FrameOptions& options) {
         }
         const unsigned char* glyph = kTextFont[ch];
         int x0 = (cell % 80) * 8, y0 = (cell / 80) * 16;
+        const uint32_t ink = colours[fg], paper = colours[bg], flip = ink ^ paper;
         for (int row = 0; row < 16; ++row) {
             uint8_t bits = glyph[row];
             if (underline && row == 15) bits = 0xFF;
             uint32_t* out = &p.pixels[size_t(y0 + row) * 640 + x0];
-            for (int b = 0; b < 8; ++b) out[b] = colours[(bits & (0x80 >> b)) ? fg : bg];
+            const uint32_t* mask = kGlyphMasks[bits].data();
+            for (int b = 0; b < 8; ++b) out[b] = paper ^ (flip & mask[b]);
         }
     }
     // The hardware cursor: the rows of the cursor shape in the cell of page 0's position.

@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +49,22 @@ struct Program {
     pid_t pid = -1;
     std::atomic<bool> running{false};
     std::atomic<int> exit_code{0};
+
+    // The program has ended: whoever waits for it goes on at once.
+    void Ended() {
+        std::lock_guard<std::mutex> lock(mutex);
+        running = false;
+        ended.notify_all();
+    }
+    // Waits until the program has ended or `ms` have passed; whether it still runs.
+    bool RunsAfter(int ms) {
+        std::unique_lock<std::mutex> lock(mutex);
+        ended.wait_for(lock, std::chrono::milliseconds(ms), [&] { return !running; });
+        return running;
+    }
+
+    std::mutex mutex;
+    std::condition_variable ended;
 };
 
 // Starts the first program with the machine's descriptor in its environment, and the
@@ -268,7 +287,7 @@ int Main(int argc, char** argv) {
         program.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         console.Drain();  // its last words are on the screen before anyone looks
         m.foreground_pid.store(0);
-        program.running = false;
+        program.Ended();
         platform::ForegroundChanged(m);
     });
     auto power_off = [&] {
@@ -304,17 +323,15 @@ int Main(int argc, char** argv) {
             run_script();
             if (result < 0 && program.running) {
                 // The script is over: give the program a moment to end, then switch off.
-                for (int i = 0; i < 200 && program.running; ++i) usleep(10000);
-                if (program.running) {
+                if (program.RunsAfter(2000)) {
                     result = 0;
                     power_off();
                 }
             }
         }
-        while (program.running) {
+        do {
             WriteTones(m, beeps);
-            usleep(20000);
-        }
+        } while (program.RunsAfter(20));
     } else {
         std::thread script_thread;
         WindowHooks hooks;

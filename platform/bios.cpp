@@ -309,9 +309,8 @@ uint8_t In(uint16_t port) {
     return 0xFF;
 }
 
-void Out(uint16_t port, uint8_t value) {
-    detail::Service();
-    detail::NoteActivity();
+namespace {
+void PortOut(uint16_t port, uint8_t value) {
     if (port >= 0x3C0 && port <= 0x3DF) {
         VgaOut(M().vga, port, value);
         if (port == 0x3C0 || port == 0x3C9) M().video_dirty.store(1);
@@ -319,10 +318,20 @@ void Out(uint16_t port, uint8_t value) {
         SpeakerOut(port, value);
     }
 }
+}  // namespace
 
+void Out(uint16_t port, uint8_t value) {
+    detail::Service();
+    detail::NoteActivity();
+    PortOut(port, value);
+}
+
+// One instruction: what is pending is delivered before it, not between its two bytes.
 void OutW(uint16_t port, uint16_t value) {
-    Out(port, uint8_t(value));
-    Out(port + 1, uint8_t(value >> 8));
+    detail::Service();
+    detail::NoteActivity();
+    PortOut(port, uint8_t(value));
+    PortOut(uint16_t(port + 1), uint8_t(value >> 8));
 }
 
 uint8_t VideoRead(uint16_t offset) {
@@ -330,12 +339,45 @@ uint8_t VideoRead(uint16_t offset) {
     return VgaRead(M().vga, offset);
 }
 
+namespace {
+// The picture changed: the host draws a new frame.
+void MarkVideoDirty(Machine& m) {
+    if (!m.video_dirty.load(std::memory_order_relaxed))
+        m.video_dirty.store(1, std::memory_order_relaxed);
+}
+}  // namespace
+
 void VideoWrite(uint16_t offset, uint8_t value) {
     detail::NoteActivity();
     Machine& m = M();
     VgaWrite(m.vga, offset, value);
-    if (!m.video_dirty.load(std::memory_order_relaxed))
-        m.video_dirty.store(1, std::memory_order_relaxed);
+    MarkVideoDirty(m);
+}
+
+void VideoReadSpan(uint16_t offset, uint8_t* out, int count) {
+    detail::NoteActivity();
+    VgaReadSpan(M().vga, offset, out, count);
+}
+
+void VideoWriteSpan(uint16_t offset, const uint8_t* values, int count) {
+    detail::NoteActivity();
+    Machine& m = M();
+    VgaWriteSpan(m.vga, offset, values, count);
+    MarkVideoDirty(m);
+}
+
+void VideoFillSpan(uint16_t offset, uint8_t value, int count) {
+    detail::NoteActivity();
+    Machine& m = M();
+    VgaFillSpan(m.vga, offset, value, count);
+    MarkVideoDirty(m);
+}
+
+void VideoCopySpan(uint16_t from, uint16_t to, int count) {
+    detail::NoteActivity();
+    Machine& m = M();
+    VgaCopySpan(m.vga, from, to, count);
+    MarkVideoDirty(m);
 }
 
 }  // namespace platform

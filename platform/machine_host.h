@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/machine.h"
@@ -47,6 +48,10 @@ public:
     TestMachine(const TestMachine&) = delete;
     TestMachine& operator=(const TestMachine&) = delete;
     Machine& machine() { return *machine_; }
+    // Runs `hook` at every Halt of this process, before what is pending is delivered: the
+    // interrupt a halted program waits for (a test pushes input or moves time there).
+    // An empty hook removes it.
+    void OnHalt(std::function<void()> hook);
 
 private:
     Machine* machine_;

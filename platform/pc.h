@@ -54,6 +54,14 @@ void OutW(uint16_t port, uint16_t value);  // low byte to port, high byte to por
 // The graphics window at A000:offset, with the VGA's read and write semantics.
 uint8_t VideoRead(uint16_t offset);
 void VideoWrite(uint16_t offset, uint8_t value);
+// Runs of bytes through the window, each the same as its loop of VideoRead and VideoWrite
+// (platform/vga.h): reads into out; writes of values; writes of one value; and for each
+// byte a read at from + i and a write of what it gave at to + i (with from = to, the read
+// and write of every byte that drawing through the latches does).
+void VideoReadSpan(uint16_t offset, uint8_t* out, int count);
+void VideoWriteSpan(uint16_t offset, const uint8_t* values, int count);
+void VideoFillSpan(uint16_t offset, uint8_t value, int count);
+void VideoCopySpan(uint16_t from, uint16_t to, int count);
 
 // Conventional memory. Reading the BIOS tick count through these is a poll of the clock.
 uint8_t PeekB(uint16_t seg, uint16_t off);

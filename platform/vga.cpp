@@ -1,5 +1,6 @@
 #include "platform/vga.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -101,6 +102,54 @@ uint8_t Scale6To8(uint8_t v) {
     return uint8_t((v << 2) | (v >> 4));
 }
 
+// What a read returns from the four bytes it loaded into the latches: the selected plane in
+// read mode 0; in read mode 1 a bit set for every pixel whose colour matches Colour Compare
+// in the planes Colour Don't Care lets take part.
+uint8_t ReadResult(const VgaState& vga, const uint8_t* bytes) {
+    if (!(vga.gc[kGcMode] & 0x08)) return bytes[vga.gc[kReadMapSelect] & 3];
+    uint8_t result = 0xFF;
+    for (int p = 0; p < 4; ++p) {
+        if (!((vga.gc[kColourDontCare] >> p) & 1)) continue;
+        result &= uint8_t(~(bytes[p] ^ Expand(vga.gc[kColourCompare], p)));
+    }
+    return result;
+}
+
+// The registers of the write path, read once for any number of writes.
+struct WriteRegisters {
+    int mode;          // write mode 0-3
+    uint8_t map_mask;  // planes written
+    int rotate;
+    int function;  // 0 copy, 1 AND, 2 OR, 3 XOR
+    uint8_t set_reset;
+    uint8_t enable;  // enable set/reset
+    uint8_t bit_mask;
+};
+
+WriteRegisters WriteRegistersOf(const VgaState& vga) {
+    return {vga.gc[kGcMode] & 3,        uint8_t(vga.seq[kMapMask] & 0x0F),
+            vga.gc[kDataRotate] & 7,    (vga.gc[kDataRotate] >> 3) & 3,
+            vga.gc[kSetReset],          vga.gc[kEnableSetReset],
+            vga.gc[kBitMask]};
+}
+
+// The byte plane p stores for a write of `value` over `latch`.
+inline uint8_t Written(const WriteRegisters& w, int p, uint8_t value, uint8_t latch) {
+    if (w.mode == 1) return latch;
+    uint8_t bit_mask = w.bit_mask;
+    uint8_t source;
+    if (w.mode == 0) {
+        source = (w.enable >> p) & 1 ? Expand(w.set_reset, p) : RotateRight(value, w.rotate);
+    } else if (w.mode == 2) {
+        source = Expand(value, p);
+    } else {
+        source = Expand(w.set_reset, p);
+        bit_mask &= RotateRight(value, w.rotate);
+    }
+    const uint8_t result = Combine(w.function, source, latch);
+    return uint8_t((result & bit_mask) | (latch & ~bit_mask));
+}
+
 // A plane byte spread to eight nibbles: the pixel of bit 7 (leftmost) in nibble 0, bit 0 in
 // nibble 7, each nibble holding 0 or 1. Four planes ORed at shifts 0-3 give eight pixels.
 constexpr std::array<uint32_t, 256> kSpread = [] {
@@ -157,46 +206,203 @@ void VgaSetMode(VgaState& vga, uint8_t mode) {
 
 uint8_t VgaRead(VgaState& vga, uint16_t offset) {
     for (int p = 0; p < 4; ++p) vga.latch[p] = vga.planes[p][offset];
-
-    if (!(vga.gc[kGcMode] & 0x08)) return vga.latch[vga.gc[kReadMapSelect] & 3];
-
-    // Colour compare: a bit stays set while every plane taking part matches its colour bit.
-    uint8_t result = 0xFF;
-    for (int p = 0; p < 4; ++p) {
-        if (!((vga.gc[kColourDontCare] >> p) & 1)) continue;
-        result &= uint8_t(~(vga.latch[p] ^ Expand(vga.gc[kColourCompare], p)));
-    }
-    return result;
+    return ReadResult(vga, vga.latch);
 }
 
 void VgaWrite(VgaState& vga, uint16_t offset, uint8_t value) {
-    const int write_mode = vga.gc[kGcMode] & 3;
-    const uint8_t map_mask = vga.seq[kMapMask] & 0x0F;
-    const int rotate = vga.gc[kDataRotate] & 7;
-    const int function = (vga.gc[kDataRotate] >> 3) & 3;
-    const uint8_t set_reset = vga.gc[kSetReset];
-    uint8_t bit_mask = vga.gc[kBitMask];
-    if (write_mode == 3) bit_mask &= RotateRight(value, rotate);
-
+    const WriteRegisters w = WriteRegistersOf(vga);
     for (int p = 0; p < 4; ++p) {
-        if (!((map_mask >> p) & 1)) continue;
-        const uint8_t latch = vga.latch[p];
-        if (write_mode == 1) {
-            vga.planes[p][offset] = latch;
-            continue;
-        }
-        uint8_t source;
-        if (write_mode == 0) {
-            source = (vga.gc[kEnableSetReset] >> p) & 1 ? Expand(set_reset, p)
-                                                        : RotateRight(value, rotate);
-        } else if (write_mode == 2) {
-            source = Expand(value, p);
-        } else {
-            source = Expand(set_reset, p);
-        }
-        const uint8_t result = Combine(function, source, latch);
-        vga.planes[p][offset] = uint8_t((result & bit_mask) | (latch & ~bit_mask));
+        if ((w.map_mask >> p) & 1) vga.planes[p][offset] = Written(w, p, value, vga.latch[p]);
     }
+}
+
+// ---- runs ----
+//
+// Each run gives exactly what the byte-at-a-time loop beside it would: the planes, the
+// latches (those of the last byte read) and what was read. The fast paths work on whole
+// planes with the registers read once; a run that wraps past the end of the 64 KiB window, or
+// a copy whose writes land on bytes it has still to read, takes the loop itself.
+
+namespace {
+
+// Whether [offset, offset + count) runs past the end of the window.
+bool Wraps(uint16_t offset, int count) { return int(offset) + count > 0x10000; }
+
+// What reads of bytes offset .. offset + count - 1 return, from the planes as they stand; the
+// latches are left alone.
+void ReadResults(const VgaState& vga, uint16_t offset, uint8_t* out, int count) {
+    if (!(vga.gc[kGcMode] & 0x08)) {
+        std::memcpy(out, vga.planes[vga.gc[kReadMapSelect] & 3] + offset, size_t(count));
+        return;
+    }
+    // Colour compare: every plane taking part contributes the pixels that match its bit.
+    std::memset(out, 0xFF, size_t(count));
+    for (int p = 0; p < 4; ++p) {
+        if (!((vga.gc[kColourDontCare] >> p) & 1)) continue;
+        const uint8_t* plane = vga.planes[p] + offset;
+        const uint8_t want = Expand(vga.gc[kColourCompare], p);
+        for (int i = 0; i < count; ++i) out[i] &= uint8_t(~(plane[i] ^ want));
+    }
+}
+
+void LoadLatches(VgaState& vga, uint16_t offset) {
+    for (int p = 0; p < 4; ++p) vga.latch[p] = vga.planes[p][offset];
+}
+
+// Whether a write to plane p stores the same byte whatever the value written, given the
+// latch: write mode 1, and write mode 0 where set/reset gives the plane its bits.
+bool IgnoresValue(const WriteRegisters& w, int p) {
+    return w.mode == 1 || (w.mode == 0 && ((w.enable >> p) & 1));
+}
+
+// Up to eight bytes from p as one word, the first in the lowest byte.
+uint64_t Load(const uint8_t* p, int count) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, size_t(count));
+    return word;
+}
+
+constexpr uint64_t Broadcast(uint8_t byte) { return byte * 0x0101010101010101ull; }
+
+// For n bytes: out := the function of the source and the latch byte, through the mask, over
+// the latch byte; the loop of Written for one plane, with the function chosen once. Every
+// step is bitwise, so it goes eight bytes at a time; source(i, k) and mask(i, k) give the
+// words for bytes i .. i + k - 1. Each word is read before it is written and the writes
+// trail the reads, so out may be latch or lie before it.
+template <typename Source, typename Mask>
+void MergeRun(int function, uint8_t* out, const uint8_t* latch, int n, Source source, Mask mask) {
+    const auto run = [&](auto combine) {
+        const auto step = [&](int i, int k) {
+            const uint64_t l = Load(latch + i, k), m = mask(i, k);
+            const uint64_t result = (combine(source(i, k), l) & m) | (l & ~m);
+            std::memcpy(out + i, &result, size_t(k));
+        };
+        int i = 0;
+        for (; i + 8 <= n; i += 8) step(i, 8);
+        if (i < n) step(i, n - i);
+    };
+    switch (function) {
+        case 0: run([](uint64_t s, uint64_t) { return s; }); break;
+        case 1: run([](uint64_t s, uint64_t l) { return s & l; }); break;
+        case 2: run([](uint64_t s, uint64_t l) { return s | l; }); break;
+        default: run([](uint64_t s, uint64_t l) { return s ^ l; }); break;
+    }
+}
+
+// Writes of `values` (or of `fill` everywhere when values is null) to offset .., under
+// latches that the writes do not change.
+void WriteRun(VgaState& vga, uint16_t offset, const uint8_t* values, uint8_t fill, int count) {
+    const WriteRegisters w = WriteRegistersOf(vga);
+    const bool plain = w.mode == 0 && w.rotate == 0 && w.function == 0 && w.bit_mask == 0xFF;
+    if (plain && values != nullptr && (w.enable & w.map_mask) == 0) {
+        // The bytes land as they are (the usual copy to the screen).
+        for (int p = 0; p < 4; ++p) {
+            if ((w.map_mask >> p) & 1) std::memcpy(vga.planes[p] + offset, values, size_t(count));
+        }
+        return;
+    }
+    for (int p = 0; p < 4; ++p) {
+        if (!((w.map_mask >> p) & 1)) continue;
+        uint8_t* out = vga.planes[p] + offset;
+        const uint8_t latch = vga.latch[p];
+        if (values == nullptr || IgnoresValue(w, p)) {
+            std::memset(out, Written(w, p, fill, latch), size_t(count));
+        } else if (plain) {
+            std::memcpy(out, values, size_t(count));
+        } else {
+            for (int i = 0; i < count; ++i) out[i] = Written(w, p, values[i], latch);
+        }
+    }
+}
+
+}  // namespace
+
+void VgaReadSpan(VgaState& vga, uint16_t offset, uint8_t* out, int count) {
+    if (count <= 0) return;
+    if (Wraps(offset, count)) {
+        const int first = 0x10000 - offset;
+        VgaReadSpan(vga, offset, out, first);
+        VgaReadSpan(vga, 0, out + first, count - first);
+        return;
+    }
+    ReadResults(vga, offset, out, count);
+    LoadLatches(vga, uint16_t(offset + count - 1));
+}
+
+void VgaWriteSpan(VgaState& vga, uint16_t offset, const uint8_t* values, int count) {
+    if (count <= 0) return;
+    if (Wraps(offset, count)) {
+        const int first = 0x10000 - offset;
+        VgaWriteSpan(vga, offset, values, first);
+        VgaWriteSpan(vga, 0, values + first, count - first);
+        return;
+    }
+    WriteRun(vga, offset, values, 0, count);
+}
+
+void VgaFillSpan(VgaState& vga, uint16_t offset, uint8_t value, int count) {
+    if (count <= 0) return;
+    if (Wraps(offset, count)) {
+        const int first = 0x10000 - offset;
+        VgaFillSpan(vga, offset, value, first);
+        VgaFillSpan(vga, 0, value, count - first);
+        return;
+    }
+    WriteRun(vga, offset, nullptr, value, count);
+}
+
+void VgaCopySpan(VgaState& vga, uint16_t from, uint16_t to, int count) {
+    if (count <= 0) return;
+    // Byte i is read before it is written, and earlier writes went to bytes before to + i: so
+    // unless the destination starts inside the source after its start, every read sees the
+    // source as it was.
+    const bool overruns = to > from && to < from + count;
+    if (overruns || Wraps(from, count) || Wraps(to, count)) {
+        for (int i = 0; i < count; ++i)
+            VgaWrite(vga, uint16_t(to + i), VgaRead(vga, uint16_t(from + i)));
+        return;
+    }
+    const WriteRegisters w = WriteRegistersOf(vga);
+    uint8_t last[4];
+    for (int p = 0; p < 4; ++p) last[p] = vga.planes[p][from + count - 1];
+    bool needs_values = false;
+    for (int p = 0; p < 4; ++p) {
+        if (((w.map_mask >> p) & 1) && !IgnoresValue(w, p)) needs_values = true;
+    }
+
+    // In pieces, each read before any of it is written.
+    constexpr int kPiece = 512;
+    uint8_t values[kPiece];  // filled before use
+    for (int done = 0; done < count; done += kPiece) {
+        const int n = std::min(kPiece, count - done);
+        const uint16_t source = uint16_t(from + done);
+        if (needs_values) ReadResults(vga, source, values, n);
+        for (int p = 0; p < 4; ++p) {
+            if (!((w.map_mask >> p) & 1)) continue;
+            const uint8_t* in = vga.planes[p] + source;
+            uint8_t* out = vga.planes[p] + to + done;
+            if (w.mode == 1) {
+                std::memmove(out, in, size_t(n));
+            } else if (IgnoresValue(w, p) && w.function == 0 && w.bit_mask == 0xFF) {
+                std::memset(out, Expand(w.set_reset, p), size_t(n));
+            } else if (IgnoresValue(w, p)) {
+                // Solid drawing: the set/reset colour through the bit mask.
+                const uint64_t colour = Broadcast(Expand(w.set_reset, p));
+                const uint64_t mask = Broadcast(w.bit_mask);
+                MergeRun(w.function, out, in, n, [&](int, int) { return colour; },
+                         [&](int, int) { return mask; });
+            } else if (w.mode == 3 && w.rotate == 0) {
+                // Colour replacement: the set/reset colour where the byte read has bits.
+                const uint64_t colour = Broadcast(Expand(w.set_reset, p));
+                const uint64_t mask = Broadcast(w.bit_mask);
+                MergeRun(w.function, out, in, n, [&](int, int) { return colour; },
+                         [&](int i, int k) { return mask & Load(values + i, k); });
+            } else {
+                for (int i = 0; i < n; ++i) out[i] = Written(w, p, values[i], in[i]);
+            }
+        }
+    }
+    std::memcpy(vga.latch, last, sizeof(last));
 }
 
 void VgaOut(VgaState& vga, uint16_t port, uint8_t value) {
@@ -318,15 +524,27 @@ uint32_t VgaShownColour(const VgaState& vga, uint8_t pixel) {
 }
 
 void VgaRenderGraphics(const VgaState& vga, uint32_t* rgb) {
-    uint32_t shown[16];
-    for (int c = 0; c < 16; ++c) shown[c] = VgaShownColour(vga, uint8_t(c));
-
-    for (int offset = 0; offset < kBytesPerRow * kHeight; ++offset) {
-        const uint32_t nibbles =
-            kSpread[vga.planes[0][offset]] | kSpread[vga.planes[1][offset]] << 1 |
-            kSpread[vga.planes[2][offset]] << 2 | kSpread[vga.planes[3][offset]] << 3;
-        for (int k = 0; k < 8; ++k) rgb[k] = shown[(nibbles >> (4 * k)) & 0x0F];
-        rgb += 8;
+    // The colours of two pixels side by side for each byte of two pixel values (the left one
+    // in the low nibble, as kSpread puts it), so a row goes two pixels a step.
+    uint32_t pairs[256][2];
+    for (int b = 0; b < 256; ++b) {
+        pairs[b][0] = VgaShownColour(vga, uint8_t(b & 0x0F));
+        pairs[b][1] = VgaShownColour(vga, uint8_t(b >> 4));
+    }
+    for (int row = 0; row < kHeight; ++row) {
+        const int start = row * kBytesPerRow;
+        const uint8_t* p0 = vga.planes[0] + start;
+        const uint8_t* p1 = vga.planes[1] + start;
+        const uint8_t* p2 = vga.planes[2] + start;
+        const uint8_t* p3 = vga.planes[3] + start;
+        for (int k = 0; k < kBytesPerRow; ++k, rgb += 8) {
+            const uint32_t nibbles = kSpread[p0[k]] | kSpread[p1[k]] << 1 | kSpread[p2[k]] << 2 |
+                                     kSpread[p3[k]] << 3;
+            std::memcpy(rgb, pairs[nibbles & 0xFF], 8);
+            std::memcpy(rgb + 2, pairs[(nibbles >> 8) & 0xFF], 8);
+            std::memcpy(rgb + 4, pairs[(nibbles >> 16) & 0xFF], 8);
+            std::memcpy(rgb + 6, pairs[nibbles >> 24], 8);
+        }
     }
 }
 

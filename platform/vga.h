@@ -52,6 +52,18 @@ bool VgaModeSupported(uint8_t mode);
 uint8_t VgaRead(VgaState& vga, uint16_t offset);
 void VgaWrite(VgaState& vga, uint16_t offset, uint8_t value);
 
+// Runs of count bytes from offset (wrapping at the end of the window), each exactly the loop
+// beside it under the registers as they stand, latches included:
+//   VgaReadSpan   out[i] = VgaRead(offset + i)
+//   VgaWriteSpan  VgaWrite(offset + i, values[i])
+//   VgaFillSpan   VgaWrite(offset + i, value)
+//   VgaCopySpan   VgaWrite(to + i, VgaRead(from + i)); with from = to, the read-and-write of
+//                 each byte that drawing through the latches does
+void VgaReadSpan(VgaState& vga, uint16_t offset, uint8_t* out, int count);
+void VgaWriteSpan(VgaState& vga, uint16_t offset, const uint8_t* values, int count);
+void VgaFillSpan(VgaState& vga, uint16_t offset, uint8_t value, int count);
+void VgaCopySpan(VgaState& vga, uint16_t from, uint16_t to, int count);
+
 // Port I/O for 3C0h-3CFh (attribute, sequencer, DAC, graphics controller). Reading input
 // status 1 (3DAh; 3BAh in mode 07h) resets the attribute flip-flop and alternates between
 // "in vertical retrace" (09h) and "displaying" (00h), so retrace waits end. 3CCh reads the

@@ -197,6 +197,12 @@ const FillCase kFills[] = {
     {R(1, 1, 300, 40), {0xF0, 0x0F, 0xFF, 0x00, 0x3C, 0xC3, 0x01, 0x80}, OpOr},
     {R(5, 100, 600, 130), CheckerPattern, OpXor},
     {R(5, 100, 600, 130), SolidPattern, OpAnd},
+    // Whole screen rows, edges that are whole bytes on one side or both.
+    {R(0, 3, 639, 50), CheckerPattern, OpXor},
+    {R(0, 10, 639, 20), SolidPattern, OpXor},
+    {R(3, 5, 207, 20), CheckerPattern, OpCopy},
+    {R(8, 5, 100, 20), {0xF0, 0x0F, 0xFF, 0x00, 0x3C, 0xC3, 0x01, 0x80}, OpCopy},
+    {R(16, 5, 23, 9), CheckerPattern, OpOr},
 };
 
 class FillRectTest : public ScreenTest, public ::testing::WithParamInterface<FillCase> {};

@@ -702,7 +702,7 @@ void ReferenceBlit(Picture& p, const uint8_t* buffer, int x, int y) {
 }
 
 TEST_F(TextBitmapTest, BlitCopiesWholeBytesInkBlackRestWhite) {
-    for (int x : {0, 8, 13, 103, 263, 319}) {
+    for (int x : {0, 8, 13, 103, 263, 319, 1, 50, 75, 204, 326}) {  // every shift
         TextBitmap bitmap(R(0, 0, 299, 19), SystemFont);
         RenderText(bitmap, R(0, 1, 299, 19), T("^BList^b row with ^Uunderline"));
         Picture expected = Picture::Noise(uint32_t(x));
