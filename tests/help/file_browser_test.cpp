@@ -56,6 +56,12 @@ protected:
     void Type(const std::string& text) {
         for (char c : text) Key(uint8_t(c));
     }
+    // Into the name line (all of its text selected, so replaced), then Enter.
+    void TypeName(const std::string& text) {
+        Key(kbAltN);
+        Type(text);
+        Key(kbEnter);
+    }
     // Checks on the running dialog (or error box), as a step of its loop.
     void OnDialog(std::function<void(FileDialog&)> check) {
         Step([check] {
@@ -97,9 +103,7 @@ TEST_F(FileBrowserTest, TypedNameThatExistsIsChosen) {
         EXPECT_EQ(Names(d.DirsView), (std::vector<std::string>{"..", "util", "c: system", "d: work"}));
         EXPECT_EQ(d.FileName->str(), kMasks);
     });
-    Key(kbAltN);
-    Type("edit.com");
-    Key(kbEnter);
+    TypeName("edit.com");
     ASSERT_TRUE(Browse(dir, name));
     EXPECT_EQ(dir.str(), "d:\\dos\\");
     EXPECT_EQ(name.str(), "edit.com");
@@ -115,9 +119,7 @@ TEST_F(FileBrowserTest, BlanksAroundAnAppliedNameGo) {
 
 TEST_F(FileBrowserTest, MissingTypedNameIsReportedAndStays) {
     PString dir = "d:\\dos\\", name;
-    Key(kbAltN);
-    Type("nothere.exe");
-    Key(kbEnter);
+    TypeName("nothere.exe");
     ExpectError("File not found");
     OnDialog([](FileDialog& d) { EXPECT_EQ(d.FileName->str(), "nothere.exe"); });
     Key(kbEsc);
@@ -127,18 +129,14 @@ TEST_F(FileBrowserTest, MissingTypedNameIsReportedAndStays) {
 
 TEST_F(FileBrowserTest, WithoutMustExistATypedNameIsTakenAsItIs) {
     PString dir = "d:\\dos\\", name;
-    Key(kbAltN);
-    Type("new.exe");
-    Key(kbEnter);
+    TypeName("new.exe");
     ASSERT_TRUE(Browse(dir, name, false));
     EXPECT_EQ(name.str(), "new.exe");
 }
 
 TEST_F(FileBrowserTest, TypedMaskListsAgainUntilTheDirectoryChanges) {
     PString dir = "d:\\dos\\", name;
-    Key(kbAltN);
-    Type("a?c.txt");
-    Key(kbEnter);
+    TypeName("a?c.txt");
     OnDialog([](FileDialog& d) {
         EXPECT_EQ(d.FileName->str(), "a*c.txt");
         EXPECT_EQ(Names(d.FilesView), (std::vector<std::string>{"abc.txt", "axc.txt"}));
@@ -152,9 +150,7 @@ TEST_F(FileBrowserTest, TypedMaskListsAgainUntilTheDirectoryChanges) {
         EXPECT_EQ(d.FileName->str(), kMasks);
         EXPECT_EQ(Names(d.FilesView), (std::vector<std::string>{"edit.com", "edit.exe"}));
     });
-    Key(kbAltN);
-    Type("*.txt");
-    Key(kbEnter);
+    TypeName("*.txt");
     Key(kbAltD);
     Type("u");
     Key(kbEnter);
@@ -187,25 +183,17 @@ TEST_F(FileBrowserTest, ChosenFileIsTakenWithoutLookingForItAgain) {
 
 TEST_F(FileBrowserTest, TypedDirectoryIsEnteredNotChosen) {
     PString dir = "d:\\dos\\", name;
-    Key(kbAltN);
-    Type("util");
-    Key(kbEnter);
+    TypeName("util");
     OnDialog([](FileDialog& d) {
         EXPECT_EQ(d.Directory->str(), "d:\\dos\\util\\");
         EXPECT_EQ(d.FileName->str(), kMasks);
     });
-    Key(kbAltN);
-    Type("..");
-    Key(kbEnter);
+    TypeName("..");
     OnDialog([](FileDialog& d) { EXPECT_EQ(d.Directory->str(), "d:\\dos\\"); });
-    Key(kbAltN);
-    Type("..");
-    Key(kbEnter);
+    TypeName("..");
     OnDialog([](FileDialog& d) { EXPECT_EQ(d.Directory->str(), "d:\\"); });
     // The root has no parent: ".." is no file there either.
-    Key(kbAltN);
-    Type("..");
-    Key(kbEnter);
+    TypeName("..");
     ExpectError("File not found");
     OnDialog([](FileDialog& d) { EXPECT_EQ(d.Directory->str(), "d:\\"); });
     Key(kbEsc);
