@@ -94,6 +94,8 @@ PString GetDirectory(uint8_t drive, bool check) {
                 }
             }
         }
+    } else {
+        FileError = error;
     }
     if (!s.empty() && s.back() != '\\') s += '\\';
     return LowerCase(s);

@@ -27,7 +27,9 @@ PString VolumeLabel(uint8_t letter);
 // in "\", like "c:\orlo\". With check, the directory is searched for: a named drive whose
 // directory cannot be searched gives an empty string; for the current drive the current
 // directory of the first fixed drive is taken instead (empty when there is none).
-// FileError := the search result, or 0 after falling back.
+// FileError := the search result, or 0 after falling back. Without check, FileError := DOS's
+// answer to the question for the directory (15 for a drive that is not there), and the
+// string is empty when DOS could not give one.
 PString GetDirectory(uint8_t drive, bool check);
 
 }  // namespace orlo

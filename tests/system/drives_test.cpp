@@ -51,6 +51,9 @@ TEST_F(DrivesTest, CurrentDirectoryIsLowerCaseWithItsBackslash) {
     EXPECT_EQ(FileError, 0);
     EXPECT_EQ(GetDirectory(3, true).str(), "c:\\orlo\\");
     EXPECT_EQ(GetDirectory(17, false).str(), "");  // Q: is not there
+    EXPECT_EQ(FileError, 15);
+    EXPECT_EQ(GetDirectory(3, false).str(), "c:\\orlo\\");
+    EXPECT_EQ(FileError, 0);
 }
 
 TEST_F(DrivesTest, UnsearchableCurrentDirectoryFallsBackToTheFirstFixedDrive) {

@@ -1,0 +1,96 @@
+// End to end: the file browser in a DOS program under `orlo`, on a tree in the machine home,
+// driven by the mouse and the keys. The program writes what the browser returned to
+// C:\RESULTS.TXT.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/e2e/orlo_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The browser at top 185 lies at (66, 185)-(573, 424). Its directory rows start at
+// (272, 278), its file rows at (95, 293), 16 pixels each.
+constexpr int kDirRowX = 300, kFileRowX = 120;
+int DirRowY(int row) { return 278 + 16 * (row - 1) + 8; }
+int FileRowY(int row) { return 293 + 16 * (row - 1) + 8; }
+
+class BrowserEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/orlo-browser-XXXXXX";
+        dir_ = fs::canonical(mkdtemp(name));
+        home_ = dir_ / "home";
+        for (const char* d : {"DOS/UTIL", "PROGRAMS/UTILITIES/COMPRESS/ARCHIVES/OLDSTUFF/BACKUPS/MARCH"})
+            fs::create_directories(home_ / d);
+        for (const char* f : {"DOS/EDIT.COM", "DOS/EDIT.EXE", "DOS/README.TXT", "DOS/UTIL/X.BAT"})
+            std::ofstream(home_ / f) << "x";
+        fs::create_symlink(BROWSER_PATH, home_ / "browser");
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir_);
+    }
+
+    // Every input line is followed by a wait for the program to take it and finish drawing.
+    e2e::OrloRun Run(const std::string& script) {
+        std::istringstream in("idle\n" + script + "key alt+x\n");
+        std::ofstream out(dir_ / "script.orlo");
+        for (std::string line; std::getline(in, line);) {
+            out << line << "\n";
+            for (const char* input : {"key ", "type ", "click ", "dblclick "})
+                if (line.rfind(input, 0) == 0) out << "wait 2\nidle\n";
+        }
+        out.close();
+        return e2e::RunOrlo(dir_, {"--headless", "--virtual-time", "--home", home_.string(), "--script",
+                                   (dir_ / "script.orlo").string(), "C:\\BROWSER.EXE"});
+    }
+    std::string Results() const {
+        std::istringstream in(e2e::ReadText(home_ / "RESULTS.TXT"));
+        std::string all;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line != "ready") all += line + "\n";
+        }
+        return all;
+    }
+    std::string Shot(const char* name) const { return "screenshot " + (dir_ / name).string() + "\n"; }
+    static std::string DoubleClick(int x, int y) {
+        return "dblclick " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    }
+
+    fs::path dir_, home_;
+};
+
+TEST_F(BrowserEndToEnd, InAndOutByTheMouseAndByLetters) {
+    e2e::OrloRun run = Run(
+        "key b\n" + Shot("root.png") +
+        // dos, then its "..", then dos again and its first file
+        DoubleClick(kDirRowX, DirRowY(1)) + DoubleClick(kDirRowX, DirRowY(1)) +
+        DoubleClick(kDirRowX, DirRowY(1)) + Shot("dos.png") + DoubleClick(kFileRowX, FileRowY(1)) +
+        // down to the deepest directory by letters, and out again with Esc
+        "key b\nkey alt+d\ntype ..\nkey enter\ntype p\nkey enter\ntype u\nkey enter\n"
+        "type c\nkey enter\ntype a\nkey enter\ntype o\nkey enter\ntype b\nkey enter\ntype m\nkey enter\n" +
+        Shot("deep.png") +
+        "key esc\n");
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(Results(), "ok c:\\dos\\ edit.com\ncancel c:\\dos\\\n");
+}
+
+TEST_F(BrowserEndToEnd, TypedNamesMasksAndHelpInBothLanguages) {
+    e2e::OrloRun run = Run(
+        "key b\nkey alt+n\ntype nothere.exe\nkey enter\n" + Shot("missing.png") +
+        "key enter\nkey alt+n\ntype *.txt\nkey enter\n" + Shot("mask.png") +
+        "key f1\nkey esc\n"
+        "key l\nkey b\n" + Shot("dutch.png") +
+        "key alt+n\ntype dos\nkey enter\nkey alt+n\ntype edit.exe\nkey enter\n");
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(Results(), "help 124\ncancel \nlanguage 1\nok c:\\dos\\ edit.exe\n");
+}
+
+}  // namespace
