@@ -380,7 +380,7 @@ TEST_F(DesktopDataTest, ADesktopTooBigForTheHeapIsDamagedNotTheEnd) {
     }
     Put("ORLO.DAT", df::DesktopFile(d));
     // The application's policy: a heap request that cannot be met ends the program.
-    HeapError = [](uint32_t) -> bool { std::abort(); };
+    HeapError = [](uint32_t, const void*) -> bool { std::abort(); };
     LoadDesktop();
     HeapError = nullptr;
     EXPECT_EQ(TakeCommands(), std::vector<uint16_t>{cmDataFileError});
