@@ -33,14 +33,18 @@ protected:
         fs::create_symlink(RUNNING_PROGRAM_PATH, c_ / "ORLO" / "OR94.EXE");
         fs::copy_file(RESOURCE_FILE, c_ / "ORLO" / "ORLO.OVL");
         fs::copy_file(ICON_LIBRARY, c_ / "ORLO" / "ORLO.LIB");
+        // Copies, so that each logs its own name.
         for (const char* f : {"EDIT.COM", "EDIT.EXE", "REC.EXE", "BATREC"})
-            fs::create_symlink(RECORD_RUN_PATH, c_ / "TOOLS" / f);
-        fs::create_symlink(RECORD_RUN_DOS_PATH, c_ / "TOOLS" / "DOSREC.EXE");
+            fs::copy_file(RECORD_RUN_PATH, c_ / "TOOLS" / f);
+        fs::copy_file(RECORD_RUN_DOS_PATH, c_ / "TOOLS" / "DOSREC.EXE");
         std::ofstream(c_ / "TOOLS" / "GO.BAT") << "exec \"" << (c_ / "TOOLS" / "BATREC").string()
                                                  << "\" \"$@\"\n";
         WriteDesktop();
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    // ORLO_KEEP_TEST_DIR keeps the screenshots and the home for a look.
+    void TearDown() override {
+        if (std::getenv("ORLO_KEEP_TEST_DIR") == nullptr) fs::remove_all(dir_);
+    }
 
     void WriteDesktop() {
         df::Desktop d;
@@ -96,10 +100,10 @@ TEST_F(RunningEndToEnd, TheCircleSlotsRunTheirFilesInTheirDirectories) {
         "key 2\nidle\n"          // %COMMAND  /X through COMMAND.COM
         "key 3\nidle\n"          // a batch file in C:\WORK
         "key 4\nidle\n"          // a DOS program, its work directory without "\"
-        "key 5\nidle\n"          // a work directory that is not there: 235, then it runs
+        "key 5\nidle\nwait 3\nidle\n"  // a work directory that is not there: 235 (with its beep), then it runs
         "screenshot error235.png\n"
         "key enter\nidle\n"
-        "key 6\nidle\n"          // a missing file: 2, nothing runs
+        "key 6\nidle\nwait 3\nidle\n"  // a missing file: 2, nothing runs
         "screenshot error2.png\n"
         "key enter\nidle\n"
         "key 0\nidle\n"          // slot 0: nothing
@@ -118,7 +122,7 @@ TEST_F(RunningEndToEnd, PasswordParametersAndConfirmation) {
     e2e::OrloRun run = Orlo(
         "idle\n"
         "key a\nidle\nscreenshot password.png\n"
-        "type wrong\nkey enter\nidle\nscreenshot error234.png\n"
+        "type wrong\nkey enter\nidle\nwait 3\nidle\nscreenshot error234.png\n"
         "key enter\nidle\n"
         "key a\nidle\ntype secret\nkey enter\nidle\n"   // typed in capitals: runs
         "key b\nidle\nscreenshot parameters.png\n"
@@ -157,8 +161,8 @@ TEST_F(RunningEndToEnd, TheRunDialogAndTheCircleChooser) {
         "key r\nidle\nkey alt+d\nidle\n"                 // the DOS session button
         "key space\nidle\n"
         "key o\nidle\nscreenshot chooser.png\n"
-        "key esc\nidle\n"                                // nothing chosen
-        "key o\nidle\nkey alt+4\nkey enter\nidle\n"      // slot 4 runs
+        "key alt+4\nkey enter\nidle\n"                   // slot 4 runs
+        "key o\nidle\nkey esc\nidle\n"                   // nothing chosen
         "key alt+x\nidle\nexpect-mode 3\n");
     EXPECT_EQ(run.exit_code, 0) << run.errors;
     const std::string shell = fs::path(RECORD_RUN_PATH).filename().string();
@@ -174,11 +178,11 @@ TEST_F(RunningEndToEnd, TheDialogsInDutch) {
     e2e::OrloRun run = Orlo(
         "idle\nkey l\nidle\n"
         "key r\nidle\nscreenshot run-nl.png\nkey esc\nidle\n"
-        "key a\nidle\nscreenshot password-nl.png\ntype x\nkey enter\nidle\n"
+        "key a\nidle\nscreenshot password-nl.png\ntype x\nkey enter\nidle\nwait 3\nidle\n"
         "screenshot error234-nl.png\nkey enter\nidle\n"
         "key b\nidle\nscreenshot parameters-nl.png\nkey esc\nidle\n"
         "key o\nidle\nscreenshot chooser-nl.png\nkey esc\nidle\n"
-        "key 6\nidle\nscreenshot error2-nl.png\nkey enter\nidle\n"
+        "key 6\nidle\nwait 3\nidle\nscreenshot error2-nl.png\nkey enter\nidle\n"
         "key g\nidle\nscreenshot group-nl.png\nkey esc\nidle\n"
         "key alt+x\nidle\nexpect-mode 3\n");
     EXPECT_EQ(run.exit_code, 0) << run.errors;
