@@ -48,6 +48,7 @@ protected:
 
     void WriteDesktop() {
         df::Desktop d;
+        d.directory = "C:\\GAMES\\";
         d.circle = {
             {.icon = 0, .name = "Editor", .file = "C:\\TOOLS\\EDIT", .parameters = "notes.txt"},
             {.icon = 1, .name = "Shell X", .file = "C:\\TOOLS\\REC.EXE", .parameters = "%COMMAND  /X"},
@@ -162,6 +163,9 @@ TEST_F(RunningEndToEnd, TheRunDialogAndTheCircleChooser) {
         "key space\nidle\n"
         "key o\nidle\nscreenshot chooser.png\n"
         "key alt+4\nkey enter\nidle\n"                   // slot 4 runs
+        "key r\nidle\nkey alt+s\nidle\nscreenshot browsed.png\n"
+        "click 385 280\nidle\n"                        // browsed (the focus stays on Browse)
+        "key space\nidle\n"
         "key o\nidle\nkey esc\nidle\n"                   // nothing chosen
         "key alt+x\nidle\nexpect-mode 3\n");
     EXPECT_EQ(run.exit_code, 0) << run.errors;
@@ -170,7 +174,12 @@ TEST_F(RunningEndToEnd, TheRunDialogAndTheCircleChooser) {
               "REC.EXE|typed in c\n" +
               shell + " in c\n" +
               shell + " in c\n"
-              "DOSREC.EXE|p|q in C:\\WORK\n");
+              "DOSREC.EXE|p|q in C:\\WORK\n"
+              "browse Browse file in C:\\GAMES\\ for *.exe;*.com;*.bat help 124 top 185 must exist 1\n"
+              "REC.EXE in WORK\n");
+    // The browser starts in the stored directory with the stored mask; the directory it
+    // ends in is stored.
+    EXPECT_NE(Data().find(std::string("\x09") + "\xbc\xc5\xa3\xab\xb0\xb0\xb3\xac\xa3"), std::string::npos);
     EXPECT_NE(Results().find("slot 0"), std::string::npos) << Results();
 }
 

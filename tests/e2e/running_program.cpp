@@ -4,12 +4,15 @@
 //   1-6  the circle slot runs (Ctrl+F1..F6)
 //   0    slot 0 runs: nothing
 //   o    Circle > Open...: the chooser, then the slot chosen runs
-//   r    File > Run...
+//   r    File > Run...; its Browse logs what it was asked and picks C:\TOOLS\REC.EXE
 //   a-z  the first group's program with that hot key is opened (a password when it is
 //        protected), then run
 //   g    the second group is opened (its password asked)
 //   l    English / Dutch
 //   Alt+X ends the program.
+#include <cstdlib>
+#include <fstream>
+
 #include "shell/desktop_data.h"
 #include "shell/run_program.h"
 #include "shell/startup.h"
@@ -37,6 +40,19 @@ void EndShell() {
     application->Hide();
     Dispose();
     application->Done();
+}
+
+// The file browser's stand-in: what it was called with, and always the same choice.
+bool PickRecorder(const PString& title, PString& directory, PString& name, uint16_t help,
+                  int16_t top, bool must_exist) {
+    if (const char* log_name = std::getenv("RUN_LOG")) {
+        std::ofstream log(log_name, std::ios::app);
+        log << "browse " << title.view() << " in " << directory.view() << " for " << name.view()
+            << " help " << help << " top " << top << " must exist " << must_exist << "\n";
+    }
+    directory = "C:\\TOOLS\\";
+    name = "REC.EXE";
+    return true;
 }
 
 ProgramItem* FirstGroupProgram(uint8_t key) {
@@ -91,6 +107,7 @@ int main(int argc, char** argv) {
     Catalogue = new TextCatalog;
     LoadDesktop();
     Running.EndShell = EndShell;
+    Running.FileBrowser = PickRecorder;
     app.Insert(new test_program::TestDesktop(OnKey));
     ShowPointer();
     test_program::Record("ready");
