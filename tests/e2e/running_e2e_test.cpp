@@ -18,6 +18,8 @@ namespace df = desktop_files;
 
 namespace {
 
+// Every handoff below is followed by "wait 5": the program that was handed over and the
+// main program's restart have the time to come about before the next key.
 constexpr uint16_t kConfirm = 0x10, kAskParameters = 0x20, kWaitKey = 0x40, kSecureOpen = 0x100;
 
 class RunningEndToEnd : public ::testing::Test {
@@ -97,13 +99,13 @@ protected:
 TEST_F(RunningEndToEnd, TheCircleSlotsRunTheirFilesInTheirDirectories) {
     e2e::OrloRun run = Orlo(
         "idle\n"
-        "key 1\nidle\n"          // EDIT.COM and EDIT.EXE: EDIT.EXE
-        "key 2\nidle\n"          // %COMMAND  /X through COMMAND.COM
-        "key 3\nidle\n"          // a batch file in C:\WORK
-        "key 4\nidle\n"          // a DOS program, its work directory without "\"
+        "key 1\nidle\nwait 5\nidle\n"          // EDIT.COM and EDIT.EXE: EDIT.EXE
+        "key 2\nidle\nwait 5\nidle\n"          // %COMMAND  /X through COMMAND.COM
+        "key 3\nidle\nwait 5\nidle\n"          // a batch file in C:\WORK
+        "key 4\nidle\nwait 5\nidle\n"          // a DOS program, its work directory without "\"
         "key 5\nidle\nwait 3\nidle\n"  // a work directory that is not there: 235 (with its beep), then it runs
         "screenshot error235.png\n"
-        "key enter\nidle\n"
+        "key enter\nidle\nwait 5\nidle\n"
         "key 6\nidle\nwait 3\nidle\n"  // a missing file: 2, nothing runs
         "screenshot error2.png\n"
         "key enter\nidle\n"
@@ -125,14 +127,14 @@ TEST_F(RunningEndToEnd, PasswordParametersAndConfirmation) {
         "key a\nidle\nscreenshot password.png\n"
         "type wrong\nkey enter\nidle\nwait 3\nidle\nscreenshot error234.png\n"
         "key enter\nidle\n"
-        "key a\nidle\ntype secret\nkey enter\nidle\n"   // typed in capitals: runs
+        "key a\nidle\ntype secret\nkey enter\nidle\nwait 5\nidle\n"   // typed in capitals: runs
         "key b\nidle\nscreenshot parameters.png\n"
-        "type new one\nkey enter\nidle\n"               // runs with the typed parameters
+        "type new one\nkey enter\nidle\nwait 5\nidle\n"               // runs with the typed parameters
         "key b\nidle\nkey esc\nidle\n"                  // cancelled: nothing runs
         "key c\nidle\nscreenshot confirm.png\n"
         "key esc\nidle\n"                               // no
-        "key c\nidle\nkey enter\nidle\n"                // yes
-        "key d\nidle\n"                                 // waits for a key afterwards
+        "key c\nidle\nkey enter\nidle\nwait 5\nidle\n"                // yes
+        "key d\nidle\nwait 5\nidle\n"                                 // waits for a key afterwards
         "key space\nidle\n"
         "key g\nidle\ntype key\nkey enter\nidle\n"       // the group opens
         "key alt+x\nidle\nexpect-mode 3\n");
@@ -155,16 +157,16 @@ TEST_F(RunningEndToEnd, TheRunDialogAndTheCircleChooser) {
         "idle\n"
         "key r\nidle\nscreenshot run.png\n"
         "key esc\nidle\n"                                // cancelled: nothing
-        "key r\nidle\ntype C:\\TOOLS\\REC.EXE typed\nkey enter\nidle\n"
+        "key r\nidle\ntype C:\\TOOLS\\REC.EXE typed\nkey enter\nidle\nwait 5\nidle\n"
         "key space\nidle\n"                              // a command waits for a key
-        "key r\nidle\nkey enter\nidle\n"                 // nothing typed: the DOS session
+        "key r\nidle\nkey enter\nidle\nwait 5\nidle\n"                 // nothing typed: the DOS session
         "key space\nidle\n"
-        "key r\nidle\nkey alt+d\nidle\n"                 // the DOS session button
+        "key r\nidle\nkey alt+d\nidle\nwait 5\nidle\n"                 // the DOS session button
         "key space\nidle\n"
         "key o\nidle\nscreenshot chooser.png\n"
-        "key alt+4\nkey enter\nidle\n"                   // slot 4 runs
+        "key alt+4\nkey enter\nidle\nwait 5\nidle\n"                   // slot 4 runs
         "key r\nidle\nkey alt+s\nidle\nscreenshot browsed.png\n"
-        "click 385 280\nidle\n"                        // browsed (the focus stays on Browse)
+        "click 385 280\nidle\nwait 5\nidle\n"                        // browsed (the focus stays on Browse)
         "key space\nidle\n"
         "key o\nidle\nkey esc\nidle\n"                   // nothing chosen
         "key alt+x\nidle\nexpect-mode 3\n");

@@ -99,6 +99,9 @@ int main(int argc, char** argv) {
     StartupChecks(argc, argv);
     ConfigRecord identity = DefaultConfigRecord();
     SetRecordString(identity.CompanionBase, sizeof identity.CompanionBase - 1, "C:\\ORLO\\ORLO.EXE");
+    // Memory not given back is reported at the end, and the report waits for Enter: a leak
+    // stops the script's runs.
+    identity.ReportMemory = 1;
     IntroductionWait = 1;
     InstalledIdleRoutine = IdleRoutine;
     Application app;
