@@ -185,6 +185,22 @@ TEST_F(RunningEndToEnd, TheRunDialogAndTheCircleChooser) {
     EXPECT_NE(Results().find("slot 0"), std::string::npos) << Results();
 }
 
+TEST_F(RunningEndToEnd, WithoutTheCommandInterpreterNothingRuns) {
+    e2e::OrloRun run = Orlo(
+        "idle\nkey x\nidle\n"
+        "key 3\nidle\nwait 3\nidle\nscreenshot error236.png\nkey enter\nidle\n"  // a batch file
+        "key 2\nidle\nwait 3\nidle\nkey enter\nidle\n"                            // %COMMAND
+        "key r\nidle\nkey alt+d\nidle\nwait 3\nidle\nkey enter\nidle\n"          // a DOS session
+        "key l\nidle\n"
+        "key r\nidle\ntype dir\nkey enter\nidle\nwait 3\nidle\nscreenshot error236-nl.png\n"
+        "key enter\nidle\n"
+        "key alt+x\nidle\nexpect-mode 3\n");
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(Log(), "");
+    EXPECT_EQ(Results(), "ready\r\nready\r\nready\r\nready\r\nrun dialog ended\r\nready\r\n"
+                         "language 1\r\nready\r\nrun dialog ended\r\nready\r\n");
+}
+
 TEST_F(RunningEndToEnd, TheDialogsInDutch) {
     e2e::OrloRun run = Orlo(
         "idle\nkey l\nidle\n"

@@ -8,6 +8,7 @@
 //   a-z  the first group's program with that hot key is opened (a password when it is
 //        protected), then run
 //   g    the second group is opened (its password asked)
+//   x    C:\COMMAND.COM is erased: no command interpreter from now on
 //   l    English / Dutch
 //   Alt+X ends the program.
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "shell/run_program.h"
 #include "shell/startup.h"
 #include "system/config.h"
+#include "system/files.h"
 #include "tests/e2e/test_program.h"
 #include "texts/text_catalog.h"
 #include "toolkit/controls/idle_routine.h"
@@ -78,6 +80,8 @@ void OnKey(uint8_t key) {
             OpenItem(static_cast<ProgramItem*>(Groups->First->Next), true);
         test_program::Record(PString("open group ") +
                              (OpenGroup != nullptr ? OpenGroup->GetText() : PString("none")));
+    } else if (key == 'x') {
+        EraseFile("C:\\COMMAND.COM");
     } else if (key == 'l') {
         test_program::ToggleLanguage();
     } else if (key >= 'a' && key <= 'z') {
