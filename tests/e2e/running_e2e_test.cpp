@@ -20,7 +20,8 @@ namespace {
 
 // Every handoff below is followed by "wait 5": the program that was handed over and the
 // main program's restart have the time to come about before the next key.
-constexpr uint16_t kConfirm = 0x10, kAskParameters = 0x20, kWaitKey = 0x40, kSecureOpen = 0x100;
+constexpr uint16_t kConfirm = 0x10, kAskParameters = 0x20, kWaitKey = 0x40, kSecureOpen = 0x100,
+                   kSecureClose = 0x400;
 
 class RunningEndToEnd : public ::testing::Test {
 protected:
@@ -75,8 +76,9 @@ protected:
         };
         games.keys = df::KeySet("EFGHIJKLMNOPQRSTUVWXYZ");
         df::Group vault{.flags = kSecureOpen, .tag = '1', .name = "Vault", .password = "KEY"};
-        d.groups = {games, vault};
-        d.group_keys = df::KeySet("23456789");
+        df::Group zoo{.flags = kSecureClose, .tag = '2', .name = "Zoo", .password = "LOCK"};
+        d.groups = {games, vault, zoo};
+        d.group_keys = df::KeySet("3456789");
         std::ofstream(c_ / "ORLO" / "ORLO.DAT", std::ios::binary) << df::DesktopFile(d);
     }
 
@@ -183,6 +185,17 @@ TEST_F(RunningEndToEnd, TheRunDialogAndTheCircleChooser) {
     // ends in is stored.
     EXPECT_NE(Data().find(std::string("\x09") + "\xbc\xc5\xa3\xab\xb0\xb0\xb3\xac\xa3"), std::string::npos);
     EXPECT_NE(Results().find("slot 0"), std::string::npos) << Results();
+}
+
+TEST_F(RunningEndToEnd, AGroupLockedAgainstClosingAsksItsPasswordToOpenAndToLeaveIt) {
+    e2e::OrloRun run = Orlo(
+        "idle\n"
+        "key h\nidle\nscreenshot locked.png\ntype lock\nkey enter\nidle\n"
+        "key g\nidle\nscreenshot leave.png\ntype lock\nkey enter\nidle\n"
+        "type key\nkey enter\nidle\n"
+        "key alt+x\nidle\nexpect-mode 3\n");
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(Results(), "ready\r\nopen group Zoo\r\nready\r\nopen group Vault\r\nready\r\n");
 }
 
 TEST_F(RunningEndToEnd, WithoutTheCommandInterpreterNothingRuns) {

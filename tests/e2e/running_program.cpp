@@ -7,7 +7,7 @@
 //   r    File > Run...; its Browse logs what it was asked and picks C:\TOOLS\REC.EXE
 //   a-z  the first group's program with that hot key is opened (a password when it is
 //        protected), then run
-//   g    the second group is opened (its password asked)
+//   g, h the second, the third group is opened (the passwords asked)
 //   x    C:\COMMAND.COM is erased: no command interpreter from now on
 //   l    English / Dutch
 //   Alt+X ends the program.
@@ -75,9 +75,9 @@ void OnKey(uint8_t key) {
     } else if (key == 'r') {
         RunDialog();
         test_program::Record("run dialog ended");
-    } else if (key == 'g') {
+    } else if (key == 'g' || key == 'h') {
         if (Groups != nullptr && Groups->First != nullptr)
-            OpenItem(static_cast<ProgramItem*>(Groups->First->Next), true);
+            OpenItem(static_cast<ProgramItem*>(Groups->FindLine(key == 'g' ? 2 : 3)), true);
         test_program::Record(PString("open group ") +
                              (OpenGroup != nullptr ? OpenGroup->GetText() : PString("none")));
     } else if (key == 'x') {

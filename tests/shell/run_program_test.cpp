@@ -247,4 +247,30 @@ TEST_F(RunProgramTest, CircleSlotsAreNumberedOneToSix) {
     ExpectHeapBack();
 }
 
+GroupItem* shown_group = nullptr;
+
+TEST_F(RunProgramTest, OpeningAGroupWithoutPasswordsShowsItsWindowUnlessItIsOpen) {
+    Running.ShowGroup = [](GroupItem* group) {
+        shown_group = group;
+        OpenGroup = group;
+    };
+    auto* games = new GroupItem("Games");
+    auto* tools = new GroupItem("Tools");
+    // A password alone protects nothing: the option bits decide.
+    AssignString(tools->PasswordText, PString("KEY"));
+    OpenItem(games, true);
+    EXPECT_EQ(shown_group, games);
+    shown_group = nullptr;
+    OpenItem(games, true);
+    EXPECT_EQ(shown_group, nullptr) << "the open group is not opened again";
+    OpenItem(tools, true);
+    EXPECT_EQ(shown_group, tools);
+    OpenItem(nullptr, true);
+    EXPECT_EQ(OpenGroup, tools);
+    OpenGroup = nullptr;
+    Running.ShowGroup = nullptr;
+    delete games;
+    delete tools;
+}
+
 }  // namespace
