@@ -99,8 +99,8 @@ PString Environment(const char* name) {
 
 size_t Find(const PString& s, std::string_view what) { return s.view().find(what); }
 
-// The tail that runs `program` with `tail` through the command interpreter, which becomes
-// the program; whether the interpreter is there.
+// The handoff goes through the command interpreter: "/C", the program and its tail become
+// the tail, COMSPEC the program. Whether the interpreter is there.
 bool ThroughInterpreter() {
     HandoffCommandLine = Cut(PString("/C ") + HandoffPath + " " + HandoffCommandLine, kHandoffRoom);
     HandoffPath = Environment("COMSPEC");

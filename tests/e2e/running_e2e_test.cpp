@@ -122,6 +122,20 @@ TEST_F(RunningEndToEnd, TheCircleSlotsRunTheirFilesInTheirDirectories) {
               "REC.EXE|anyway in WORK\n");
 }
 
+TEST_F(RunningEndToEnd, ADesktopThatCannotBeSavedIsReportedAndTheProgramRunsAllTheSame) {
+    // A directory where the new desktop file would be written.
+    fs::create_directories(c_ / "ORLO" / "ORLO.NEW" / "x");
+    const std::string before = Data();
+    e2e::OrloRun run = Orlo(
+        "idle\n"
+        "key 1\nidle\nwait 3\nidle\nscreenshot unsaved.png\n"
+        "key enter\nidle\nwait 5\nidle\n"
+        "key alt+x\nidle\nexpect-mode 3\n");
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(Log(), "EDIT.EXE|notes.txt in TOOLS\n");
+    EXPECT_EQ(Data(), before);
+}
+
 TEST_F(RunningEndToEnd, PasswordParametersAndConfirmation) {
     const std::string before = Data();
     e2e::OrloRun run = Orlo(
