@@ -212,6 +212,24 @@ TEST_F(RunningEndToEnd, AGroupLockedAgainstClosingAsksItsPasswordToOpenAndToLeav
     EXPECT_EQ(Results(), "ready\r\nopen group Zoo\r\nready\r\nopen group Vault\r\nready\r\n");
 }
 
+// The desktop itself: File > Run... and Circle > Open... hand programs over and the desktop
+// comes back.
+TEST_F(RunningEndToEnd, TheDesktopsRunCommandsHandProgramsOver) {
+    fs::remove(c_ / "ORLO" / "OR94.EXE");
+    fs::create_symlink(MAIN_PROGRAM_PATH, c_ / "ORLO" / "OR94.EXE");
+    e2e::OrloRun run = Orlo(
+        "idle\nwait 3\nidle\nscreenshot desktop.png\n"
+        "key alt+f\nidle\nkey r\nidle\nscreenshot desktop-run.png\n"
+        "type C:\\TOOLS\\REC.EXE from the desktop\nkey enter\nidle\nwait 5\nidle\n"
+        "key space\nidle\nwait 3\nidle\nscreenshot back.png\n"
+        "key alt+c\nidle\nkey o\nidle\nscreenshot desktop-chooser.png\n"
+        "key alt+1\nkey enter\nidle\nwait 5\nidle\n"
+        "screenshot back2.png\n"
+        "key alt+x\nidle\nkey enter\nidle\nexpect-mode 3\n");
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(Log(), "REC.EXE|from|the|desktop in c\nEDIT.EXE|notes.txt in TOOLS\n");
+}
+
 TEST_F(RunningEndToEnd, WithoutTheCommandInterpreterNothingRuns) {
     e2e::OrloRun run = Orlo(
         "idle\nkey x\nidle\n"
