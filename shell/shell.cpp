@@ -7,6 +7,7 @@
 #include "graphics/text.h"
 #include "graphics/vga_driver.h"
 #include "shell/desktop_state.h"
+#include "shell/run_program.h"
 #include "shell/startup.h"
 #include "system/bios.h"
 #include "system/heap.h"
@@ -198,6 +199,17 @@ MenuBar* BuildMenuBar(Group& owner) {
 
 // ---- the Shell ----
 
+namespace {
+
+// A handoff ends the Shell: hidden, then shut down, which ends the program with exit code 0.
+Shell* handing_off = nullptr;
+void EndShellForHandoff() {
+    handing_off->Hide();
+    handing_off->Done();
+}
+
+}  // namespace
+
 Shell::Shell(int argc, char** argv) {
     StartupChecks(argc, argv);
     IdlePhaseCount = 2;
@@ -208,6 +220,8 @@ Shell::Shell(int argc, char** argv) {
     Catalogue = new TextCatalog;
     InitHelp();
     LoadDesktop();
+    handing_off = this;
+    Running.EndShell = EndShellForHandoff;
     BuildViews();
     BuildMenuBar(*this);
     ShowPointer();
@@ -356,6 +370,15 @@ void Shell::Dispatch(Event& event) {
             break;
         case cmSaveDesktop:
             ShowError(SaveDesktop() != 0 ? kMessageDesktopNotSaved : 0);
+            break;
+        case cmRun:
+            RunDialog();
+            break;
+        case cmRunCircleItem:
+            RunCircleItem();
+            break;
+        case cmOpenCircle:
+            OpenCircle();
             break;
         case cmDataFileError:
             ShowStartError(kMessageDataFileError);
