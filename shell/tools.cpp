@@ -58,9 +58,11 @@ void LoadShutdownMessage(uint16_t parked) {
     Catalogue->SubstituteParams(DecimalText(parked), parked == 1 ? "" : "s", "");
 }
 
-void ParkDisksAndTell() {
-    LoadShutdownMessage(ParkDisks());
+uint16_t ParkDisksAndTell() {
+    const uint16_t parked = ParkDisks();
+    LoadShutdownMessage(parked);
     InfoBox(Catalogue->PlainLabel(kShutdownMessage), ToolkitFont(1), true, false, kShutdownHelp);
+    return parked;
 }
 
 void TakeBreak() {

@@ -21,8 +21,8 @@ void LoadShutdownMessage(uint16_t parked);
 
 // The end of a shutdown, after the settings and the desktop are saved: the disks parked and
 // the information box saying how many, which the user either switches the computer off in
-// front of or closes with Enter.
-void ParkDisksAndTell();
+// front of or closes with Enter. Returns the number parked.
+uint16_t ParkDisksAndTell();
 
 // Asks (message 344, OK/Cancel) and on OK takes the break: BreakUntilShiftHeld.
 void TakeBreak();

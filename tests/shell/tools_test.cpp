@@ -131,7 +131,7 @@ TEST_F(ToolsTest, ParkDisksAndTellShowsTheShutdownBox) {
         EXPECT_EQ(catalogue_.Count, 0);
     });
     Key(kbEnter);
-    ParkDisksAndTell();
+    EXPECT_EQ(ParkDisksAndTell(), 1);
     EXPECT_EQ(TopView, nullptr);
 }
 
