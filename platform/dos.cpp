@@ -11,6 +11,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_machine.h"
 #include "platform/dos_services.h"
+#include "platform/machine_host.h"
 #include "platform/services.h"
 
 namespace platform {
@@ -253,10 +254,57 @@ void BootDos(Machine& m, const std::string& clock_file) {
     m.dos.booted = 1;
 }
 
+namespace {
+
+int crash_at = 0;
+bool crash_cuts_write = false;
+int file_calls = 0;
+
+bool IsFileCall(uint8_t ah) {
+    switch (ah) {
+        case 0x3C: case 0x3D: case 0x3E: case 0x3F: case 0x40: case 0x41: case 0x42:
+        case 0x4E: case 0x4F: case 0x56:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// True when the call must not run: the program has "died" at or before it.
+bool Crashed(Regs& r) {
+    if (!IsFileCall(r.ah())) return false;
+    ++file_calls;
+    if (crash_at == 0 || file_calls < crash_at) return false;
+    if (file_calls == crash_at && crash_cuts_write && r.ah() == 0x40 && r.cx > 1) {
+        Regs half = r;
+        half.cx = uint16_t(r.cx / 2);
+        dos::WriteFile(half);
+    }
+    dos::Fail(r, dos::kAccessDenied);
+    return true;
+}
+
+}  // namespace
+
+void SetCrashPoint(int call, bool cut_write) {
+    crash_at = call;
+    crash_cuts_write = cut_write;
+    file_calls = 0;
+}
+
+int FileCallsCounted() { return file_calls; }
+
+void EndCrash() {
+    dos::CloseAllFiles();
+    crash_at = 0;
+    crash_cuts_write = false;
+}
+
 void DosInterrupt(Regs& r) {
     using namespace dos;
     Machine& m = M();
     Boot();
+    if (Crashed(r)) return;
     uint8_t ah = r.ah();
     // Reading the clock or looking for a key is a poll: it may wait for the next interrupt.
     bool poll = ah == 0x2A || ah == 0x2C || (ah == 0x06 && r.dl() == 0xFF);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -73,6 +74,7 @@ struct Local {
     int64_t delay_end_ns = INT64_MIN / 2;  // where the last Sleep was due to end
     std::vector<Handler> handlers;
     uint32_t low_used = 0;
+    std::function<void()> halt_hook;  // test machine: what happens while the program halts
 };
 
 Local local;
@@ -275,6 +277,10 @@ TestMachine::TestMachine(const MachineOptions& options) {
     ResetLocal(machine_, true);
 }
 
+void TestMachine::OnHalt(std::function<void()> hook) {
+    if (local.m == machine_) local.halt_hook = std::move(hook);
+}
+
 TestMachine::~TestMachine() {
     if (local.m == machine_) local = Local{};
     munmap(machine_, sizeof(Machine));
@@ -446,7 +452,10 @@ int64_t TickClockNs(uint64_t tick) {
 
 }  // namespace detail
 
-void Halt() { WaitForInterrupt(Pacing::kHalt); }
+void Halt() {
+    if (local.test && local.halt_hook) local.halt_hook();
+    WaitForInterrupt(Pacing::kHalt);
+}
 
 void Sleep(uint32_t ms) {
     Machine& m = *local.m;

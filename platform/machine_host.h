@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/machine.h"
@@ -47,10 +48,27 @@ public:
     TestMachine(const TestMachine&) = delete;
     TestMachine& operator=(const TestMachine&) = delete;
     Machine& machine() { return *machine_; }
+    // Runs `hook` at every Halt of this process, before what is pending is delivered: the
+    // interrupt a halted program waits for (a test pushes input or moves time there).
+    // An empty hook removes it.
+    void OnHalt(std::function<void()> hook);
 
 private:
     Machine* machine_;
 };
+
+// A crash of the program, for tests of what its files survive. From SetCrashPoint on, the
+// DOS file calls of this process (create, open, close, read, write, seek, erase, rename and
+// the directory searches) are counted; the one numbered `call` (from 1) and every one after
+// it fail and change nothing, as if the program had died just before it. With cut_write,
+// that call, when it is a write of more than one byte, first writes half of them. 0 turns
+// the crash point off.
+void SetCrashPoint(int call, bool cut_write);
+// The file calls counted since SetCrashPoint.
+int FileCallsCounted();
+// The end of the crashed program: every file it had open is closed, as the system would
+// close them, and the crash point is off.
+void EndCrash();
 
 // The producer side, used by the host and by tests. Each input is stamped with the current
 // machine tick and wakes the foreground program.

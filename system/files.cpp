@@ -201,14 +201,20 @@ void MakeBackup(const PString& name) {
     PString backup = file.substr(0, file.size() >= 3 ? file.size() - 3 : 0) + "BAK";
     SearchRec found;
     FindFirst(file, 0x27, found);  // files only: read-only, hidden, system, archive
-    if (FileError == 0) {
-        Regs erase = NameCall(0x4100, backup);
-        dos::Call(erase);
-    }
-    Regs r = NameCall(0x5600, file);
-    FarPtr to = dos::PutName(dos::kNameB, backup);
-    r.es = to.seg;
-    r.di = to.off;
+    if (FileError == 0) EraseFile(backup);
+    RenameFile(file, backup);
+}
+
+void EraseFile(const PString& name) {
+    Regs r = NameCall(0x4100, name);
+    FileError = dos::Call(r);
+}
+
+void RenameFile(const PString& from, const PString& to) {
+    Regs r = NameCall(0x5600, from);
+    FarPtr p = dos::PutName(dos::kNameB, to);
+    r.es = p.seg;
+    r.di = p.off;
     FileError = dos::Call(r);
 }
 

@@ -51,6 +51,10 @@ void CloseFile(File& f, bool keep);
 // it is then the only copy there is.
 void MakeBackup(const PString& name);
 
+// Erases a file, renames one (within its drive); FileError := the result.
+void EraseFile(const PString& name);
+void RenameFile(const PString& from, const PString& to);
+
 // A directory search for name with any attribute; true when it finds something.
 bool FileExists(const PString& name);
 

@@ -31,6 +31,19 @@ constexpr uint32_t kHeapCapacity = 400 * 1024;
 using HeapErrorFunction = bool (*)(uint32_t size, const void* caller);
 extern HeapErrorFunction HeapError;
 
+// While one lives, HeapError is not called: a request that cannot be met gives nullptr, for
+// code that treats a full heap as damaged input rather than the end of the program.
+class QuietHeap {
+public:
+    QuietHeap() : saved_(HeapError) { HeapError = nullptr; }
+    ~QuietHeap() { HeapError = saved_; }
+    QuietHeap(const QuietHeap&) = delete;
+    QuietHeap& operator=(const QuietHeap&) = delete;
+
+private:
+    HeapErrorFunction saved_;
+};
+
 // A block of `size` bytes (not cleared), or nullptr. Aligned for any object.
 void* HeapAlloc(uint32_t size);
 // Returns a block of HeapAlloc; nullptr does nothing. The block knows its own size.

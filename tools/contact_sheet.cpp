@@ -1,7 +1,9 @@
 // contact_sheet ORLO.OVL MANIFEST OUT.png: every block of the resource file as the program
 // will draw it, each picture at 1x and 2x beside each other, each font as its glyphs at 1x
-// and 2x, in the palette the manifest names, labelled with its group and index. For looking
-// at the pictures together; nothing of the build depends on it.
+// and 2x, in the palette the manifest names, labelled with its group and index.
+// contact_sheet --icons ORLO.LIB ICON-MANIFEST OUT.png: every icon of the icon library, in
+// the desktop palette, labelled with its number and file name.
+// For looking at the pictures together; nothing of the build depends on it.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +22,13 @@ namespace {
 struct Entry {
     std::string group, kind, palette;
     int index = 0;
+};
+
+// A block to draw: its label, what it is and its bytes.
+struct Block {
+    std::string label, kind, palette;
+    const uint8_t* bytes;
+    size_t size;
 };
 
 std::vector<Entry> ReadManifest(const std::string& path) {
@@ -116,29 +125,69 @@ void Label(Canvas& c, int x, int y, const std::string& text) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: contact_sheet ORLO.OVL MANIFEST OUT.png\n");
-        return 2;
-    }
-    std::ifstream in(argv[1], std::ios::binary);
-    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
-    std::vector<Entry> entries = ReadManifest(argv[2]);
-    if (file.size() < 106) {
-        std::fprintf(stderr, "contact_sheet: %s is not a resource file\n", argv[1]);
-        return 1;
-    }
-    Canvas canvas(1900, 2600);
+// The blocks of the resource file, in manifest order, as far as the file holds them.
+std::vector<Block> ResourceBlocks(const std::vector<uint8_t>& file,
+                                  const std::vector<Entry>& entries) {
+    std::vector<Block> blocks;
     size_t at = 106;
-    int x = 10, y = 10, row_height = 0;
     for (const Entry& e : entries) {
         if (at + 2 > file.size()) break;
         size_t n = file[at] | file[at + 1] << 8;
-        const uint8_t* b = &file[at + 2];
+        if (at + 2 + n > file.size()) break;
+        blocks.push_back({e.group + " " + std::to_string(e.index), e.kind, e.palette,
+                          &file[at + 2], n});
         at += 2 + n;
-        if (at > file.size()) break;
+    }
+    return blocks;
+}
+
+// The icons of the library, labelled with their number and the file name the manifest gives.
+std::vector<Block> LibraryIcons(const std::vector<uint8_t>& file, const std::string& manifest) {
+    std::vector<std::string> names;
+    std::ifstream in(manifest);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string number, path;
+        if (words >> number >> path) names.push_back(path.substr(path.rfind('/') + 1));
+    }
+    std::vector<Block> blocks;
+    const size_t count = file.size() >= 2 ? size_t(file[0] | file[1] << 8) : 0;
+    for (size_t i = 0; i < count && 2 + 4 * i + 4 <= file.size(); ++i) {
+        const uint8_t* entry = &file[2 + 4 * i];
+        const size_t at = entry[0] | entry[1] << 8 | entry[2] << 16 | size_t(entry[3]) << 24;
+        if (at + 2 > file.size()) break;
+        const size_t n = file[at] | file[at + 1] << 8;
+        if (at + 2 + n > file.size()) break;
+        std::string label = std::to_string(i);
+        if (i < names.size()) label += " " + names[i].substr(0, names[i].find('.'));
+        blocks.push_back({label, "image", "desktop", &file[at + 2], n});
+    }
+    return blocks;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool icons = argc == 5 && std::string(argv[1]) == "--icons";
+    if (argc != 4 && !icons) {
+        std::fprintf(stderr, "usage: contact_sheet ORLO.OVL MANIFEST OUT.png\n"
+                             "       contact_sheet --icons ORLO.LIB ICON-MANIFEST OUT.png\n");
+        return 2;
+    }
+    char** args = icons ? argv + 1 : argv;
+    std::ifstream in(args[1], std::ios::binary);
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+    if (!icons && file.size() < 106) {
+        std::fprintf(stderr, "contact_sheet: %s is not a resource file\n", args[1]);
+        return 1;
+    }
+    const std::vector<Block> blocks =
+        icons ? LibraryIcons(file, args[2]) : ResourceBlocks(file, ReadManifest(args[2]));
+    Canvas canvas(icons ? 1200 : 1900, 2600);
+    int x = 10, y = 10, row_height = 0;
+    for (const Block& e : blocks) {
+        const uint8_t* b = e.bytes;
+        const size_t n = e.size;
         const orlo::Palette& pal = e.palette == "picture" ? orlo::PicturePalette : orlo::DesktopPalette;
         int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
         // Measure at 1x on a scratch canvas, to place the pair.
@@ -148,13 +197,13 @@ int main(int argc, char** argv) {
         } else {
             DrawImage(scratch, b, n, 0, 0, 1, pal, w1, h1);
         }
-        int pair = w1 * 3 + 30;
+        int pair = std::max(w1 * 3 + 30, icons ? 140 : 0);
         if (x + pair > canvas.picture.width - 10) {
             x = 10;
             y += row_height + 30;
             row_height = 0;
         }
-        Label(canvas, x, y, e.group + " " + std::to_string(e.index));
+        Label(canvas, x, y, e.label);
         int top = y + 18;
         if (e.kind == "font") {
             DrawFont(canvas, orlo::Font(b), x, top, 1, 0x000000, w1, h1);
@@ -169,7 +218,7 @@ int main(int argc, char** argv) {
     canvas.picture.height = std::min(canvas.picture.height, y + row_height + 20);
     canvas.picture.pixels.resize(size_t(canvas.picture.width) * canvas.picture.height);
     std::string error;
-    if (!host::WritePng(argv[3], canvas.picture, error)) {
+    if (!host::WritePng(args[3], canvas.picture, error)) {
         std::fprintf(stderr, "contact_sheet: %s\n", error.c_str());
         return 1;
     }

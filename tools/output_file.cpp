@@ -32,4 +32,12 @@ bool WriteOutputFile(const std::string& path, std::string_view bytes, std::strin
     return true;
 }
 
+bool SafeRelative(const std::string& path) {
+    std::filesystem::path p(path);
+    if (p.empty() || p.is_absolute() || p.has_root_name()) return false;
+    for (const std::filesystem::path& part : p)
+        if (part == "..") return false;
+    return true;
+}
+
 }  // namespace tools

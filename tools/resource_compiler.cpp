@@ -63,15 +63,6 @@ bool ParseNumber(const std::string& s, int& value) {
     return true;
 }
 
-// A source path must stay inside the assets directory.
-bool SafeRelative(const std::string& path) {
-    fs::path p(path);
-    if (p.empty() || p.is_absolute() || p.has_root_name()) return false;
-    for (const fs::path& part : p)
-        if (part == "..") return false;
-    return true;
-}
-
 class Compiler {
 public:
     Compiler(std::string manifest, fs::path assets)
@@ -166,7 +157,7 @@ private:
 
     // The source's path, or empty (reported) when it is not usable.
     std::string Source(const Expected& e, const std::string& relative) {
-        if (!SafeRelative(relative)) {
+        if (!tools::SafeRelative(relative)) {
             Error(Name(e) + ": " + relative + ": sources are given relative to the assets "
                   "directory, without \"..\"");
             return {};

@@ -567,7 +567,9 @@ __attribute__((noinline)) void AskTheHeapTooMuch() {
 }
 __attribute__((noinline)) void TouchNowhere() {
     Mark();
-    volatile int* volatile nowhere = nullptr;
+    // The first page is never mapped; not a null pointer, which a sanitizing build would
+    // report instead of letting it fault.
+    volatile int* volatile nowhere = reinterpret_cast<volatile int*>(uintptr_t{16});
     *nowhere = 1;
     asm volatile("");
 }

@@ -1,0 +1,7 @@
+#include "shell/shell_images.h"
+
+namespace orlo {
+
+uint8_t* ShellImages[ShellImageCount] = {};
+
+}  // namespace orlo
