@@ -145,6 +145,36 @@ TEST_F(ToolsTest, TakeBreakCancelledLeavesTheDisplayOn) {
     EXPECT_EQ(tm.machine().vga.attr[0x12], 0x0F);
 }
 
+// Each halt of the break is a tick: Shift is held for 40 ticks, let go, held for 40, let go,
+// then held for good; a key and a click come meanwhile.
+TEST_F(ToolsTest, TheBreakEndsAfterFiftyOneTicksOfShiftHeld) {
+    platform::Machine& m = tm.machine();
+    int tick = 0;
+    bool blank = true;
+    tm.OnHalt([&] {
+        blank = blank && m.vga.attr[0x12] == 0;
+        const bool held = !(tick == 40 || tick == 81);
+        platform::PushShiftFlags(m, held ? 0x02 : 0);
+        if (tick == 10) platform::PushKey(m, kbEnter, 0x02);
+        if (tick == 20) platform::PushMouse(m, 50, 50, 1);
+        if (tick == 21) platform::PushMouse(m, 50, 50, 0);
+        platform::AdvanceTicks(m, 1);
+        ++tick;
+    });
+    IdleTicks = 300;
+    BreakUntilShiftHeld();
+    tm.OnHalt(nullptr);
+    EXPECT_TRUE(blank);
+    EXPECT_GE(tick, 82 + 51);
+    EXPECT_LE(tick, 82 + 53);
+    EXPECT_EQ(m.vga.attr[0x12], 0x0F);
+    EXPECT_EQ(IdleTicks, 0);
+    EXPECT_FALSE(KeyWaiting()) << "the key was dropped";
+    Event e;
+    ReadMouseEvent(e);
+    EXPECT_FALSE(e.What & (evMouseDown | evMouseUp)) << "the click was dropped";
+}
+
 TEST_F(ToolsTest, TheDosScreenEndsAtAPressNotAMovement) {
     TextScreenSave saved;
     platform::PushMouse(tm.machine(), 100, 100, 0);
