@@ -4,7 +4,8 @@
 //   poll and switch off, and the CPU time they take;
 // - idle: the on-CPU time of every thread of the main program and of orlo over 9 s of an
 //   idle desktop and of one blanked by the screen saver, from the scheduler's own account
-//   (/proc/PID/task/*/schedstat).
+//   (/proc/PID/task/*/schedstat); and the same of a program idling in a dialog whose input
+//   line blinks its caret (the test program of the controls).
 #include <dirent.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -36,9 +37,11 @@ double Now() {
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-pid_t Orlo(const fs::path& home, const fs::path& script) {
+// orlo running `program` (the launcher when empty).
+pid_t Orlo(const fs::path& home, const fs::path& script, const std::string& program = "") {
     std::vector<std::string> args{ORLO_PATH, "--headless", "--home", home.string(), "--script",
                                   script.string()};
+    if (!program.empty()) args.push_back(program);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -113,14 +116,16 @@ double Median(std::vector<double> v) {
 // Where the screen saver's delay lies in the resource file (the settings block comes first).
 constexpr std::streamoff kScreenSaverTicksOffset = 44;
 
-// Runs orlo with `script` and reports the on-CPU time of the main program and of orlo over
-// kIdleSeconds, from a second after the main program started.
-void MeasureIdle(const fs::path& home, const fs::path& script, const char* label) {
-    const pid_t run = Orlo(home, script);
+// Runs orlo with `script` and reports the on-CPU time of the process `name` (the main
+// program unless orlo runs `dos_program`) and of orlo over kIdleSeconds, from a second after
+// that process started.
+void MeasureIdle(const fs::path& home, const fs::path& script, const char* label,
+                 const std::string& dos_program = "", const std::string& name = "OR94.EXE") {
+    const pid_t run = Orlo(home, script, dos_program);
     pid_t program = -1;
     for (int i = 0; i < 500 && program < 0; ++i) {
         usleep(10000);
-        program = FindProcess("OR94.EXE", run);
+        program = FindProcess(name, run);
     }
     usleep(1000000);  // past the start
     const double program_before = OnCpuNs(program), host_before = OnCpuNs(run);
@@ -130,13 +135,13 @@ void MeasureIdle(const fs::path& home, const fs::path& script, const char* label
     const double span = Now() - t0;
     Reap(run);
     if (program < 0 || program_before < 0 || program_after < 0 || host_after < 0) {
-        std::printf("%s: the main program was not found running\n", label);
+        std::printf("%s: the program was not found running\n", label);
         return;
     }
     const double program_ms = (program_after - program_before) / 1e6;
     const double host_ms = (host_after - host_before) / 1e6;
     const double ticks = span * 1193182.0 / 65536.0;
-    std::printf("%s over %.1f s: main program %.2f ms on a CPU = %.3f %% of one core (%.1f us a "
+    std::printf("%s over %.1f s: program %.2f ms on a CPU = %.3f %% of one core (%.1f us a "
                 "timer tick), orlo %.2f ms = %.3f %%, together %.3f %%\n",
                 label, span, program_ms, program_ms / span / 10, program_ms * 1000 / ticks,
                 host_ms, host_ms / span / 10, (program_ms + host_ms) / span / 10);
@@ -191,6 +196,13 @@ int main() {
     }
     std::ofstream(dir / "blank.orlo") << "idle\nwait 220\nkey alt+x\nidle\nkey alt+x\nidle\n";
     MeasureIdle(home, dir / "blank.orlo", "blanked desktop");
+
+    // A dialog whose focused input line blinks its caret; Esc closes it, Alt+X ends the
+    // program. The kernel keeps the first 15 characters of a process's name.
+    fs::create_symlink(CONTROLS_PATH, home / "controls");
+    std::ofstream(dir / "caret.orlo") << "idle\nkey c\nwait 220\nkey esc\nidle\nkey alt+x\nidle\n";
+    MeasureIdle(home, dir / "caret.orlo", "dialog with a blinking caret", "C:\\CONTROLS.EXE",
+                fs::path(CONTROLS_PATH).filename().string().substr(0, 15));
     fs::remove_all(dir);
     return 0;
 }

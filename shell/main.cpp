@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     application.Insert(new Background);
     // The date and time at the bottom of the desktop, in the small font until the desktop's
     // own clock font is read.
-    static constexpr uint8_t kClockColours[] = {15, 7};
+    static constexpr orlo::ColourString kClockColours{15, 7};
     auto* clock = new orlo::ClockView(orlo::Rect{{190, 460}, {505, 473}}, orlo::ToolkitFont(2),
                                       kClockColours, false);
     application.Insert(clock);

@@ -26,18 +26,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // Every "key" line is followed by a wait for the program to take it and finish drawing.
+    // Every line of input is followed by a wait for the program to take it and finish
+    // drawing.
     e2e::OrloRun Run(const std::string& script, bool beeps = false) {
-        std::istringstream in("idle\n" + script + "key alt+x\n");
-        std::ofstream out(dir_ / "script.orlo");
-        for (std::string line; std::getline(in, line);) {
-            out << line << "\n";
-            if (line.rfind("key ", 0) == 0 || line.rfind("click ", 0) == 0 ||
-                line.rfind("release", 0) == 0 || line.rfind("press", 0) == 0 ||
-                line.rfind("mouse ", 0) == 0)
-                out << "wait 2\nidle\n";
-        }
-        out.close();
+        std::ofstream(dir_ / "script.orlo") << e2e::WaitingAfterInput("idle\n" + script + "key alt+x\n");
         std::vector<std::string> args = {"--headless", "--virtual-time", "--home", home_.string(),
                                          "--script", (dir_ / "script.orlo").string()};
         if (beeps) {
@@ -48,15 +40,7 @@ protected:
         return e2e::RunOrlo(dir_, args);
     }
     // The results the program wrote, without its "ready" lines.
-    std::string Results() const {
-        std::istringstream in(e2e::ReadText(home_ / "RESULTS.TXT"));
-        std::string all;
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (line != "ready") all += line + "\n";
-        }
-        return all;
-    }
+    std::string Results() const { return e2e::RecordedResults(home_ / "RESULTS.TXT"); }
 
     fs::path dir_, home_;
 };

@@ -7,12 +7,9 @@
 //   h  a dialog without help (context 1)
 //   l  English / Dutch          b  the three beeps off / on  s  window shadows off / on
 //   Alt+X ends the program.
-#include <cstdio>
-
 #include "graphics/text.h"
-#include "platform/pc.h"
 #include "system/config.h"
-#include "system/files.h"
+#include "tests/e2e/test_program.h"
 #include "texts/text_catalog.h"
 #include "toolkit/core/application.h"
 #include "toolkit/core/button.h"
@@ -30,22 +27,8 @@ constexpr uint16_t cmApply = 100;
 constexpr uint16_t cmSymbol = 101;
 constexpr uint16_t cmIcon = 102;
 
-PString results;
-
-void Record(const char* text) {
-    results += text;
-    results += "\r\n";
-    File f;
-    OpenFile(f, "C:\\RESULTS.TXT", true);
-    WriteBlock(f, results.data(), uint16_t(results.size()));
-    CloseFile(f, false);
-}
-
-void Recordf(const char* format, unsigned a, unsigned b = 0, unsigned c = 0) {
-    char line[80];
-    std::snprintf(line, sizeof line, format, a, b, c);
-    Record(line);
-}
+using test_program::Record;
+using test_program::Recordf;
 
 void HelpHook(Event& event, uint16_t context, bool) {
     Recordf("help %u", context);
@@ -125,11 +108,6 @@ void ToggleBeeps() {
     Recordf("beeps %u", on);
 }
 
-void ToggleLanguage() {
-    Config.Settings.Language = CurrentLanguage = Config.Settings.Language == 0 ? 1 : 0;
-    Recordf("language %u", Config.Settings.Language);
-}
-
 void OnKey(uint8_t key) {
     switch (key) {
         case 'e': ShowError(229); Record("error 229"); break;
@@ -165,7 +143,7 @@ void OnKey(uint8_t key) {
             break;
         case 'd': RunSampleDialog(); break;
         case 'h': RunPlainDialog(); break;
-        case 'l': ToggleLanguage(); break;
+        case 'l': test_program::ToggleLanguage(); break;
         case 'b': ToggleBeeps(); break;
         case 's':
             Config.Settings.WindowShadows = Config.Settings.WindowShadows ? 0 : 1;
@@ -175,44 +153,17 @@ void OnKey(uint8_t key) {
     }
 }
 
-class Desktop : public View {
-public:
-    Desktop() : View(Rect{}) {
-        InitScreenView(*this);
-        Options = OptPostProcess;
-    }
-    void Draw() override { DrawDesktopBackground(*this); }
-    void HandleEvent(Event& event) override {
-        View::HandleEvent(event);
-        if (event.What != evKeyDown) return;
-        if (event.KeyCode == kbAltX) {
-            PostCommand(cmQuit, event, true);
-            return;
-        }
-        const uint8_t key = uint8_t(event.KeyCode);
-        ConsumeEvent(event);
-        OnKey(key);
-        Record("ready");
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::Attach(argc, argv);
-    ConfigRecord identity = DefaultConfigRecord();
-    SetRecordString(identity.CompanionBase, sizeof identity.CompanionBase - 1, "C:\\ORLO\\ORLO.EXE");
-    IntroductionWait = 1;
-    Application application;
-    if (!application.Init(identity, argc, argv)) return 0;
-    Catalogue = new TextCatalog;
-    InstalledHelpHook = HelpHook;
-    application.Insert(new Desktop);
-    ShowPointer();
-    Record("ready");
-    application.Run(false);
-    delete Catalogue;
-    Catalogue = nullptr;
-    application.Done();
-    return 0;
+    return test_program::RunTestProgram(
+        argc, argv, OnKey,
+        [] {
+            Catalogue = new TextCatalog;
+            InstalledHelpHook = HelpHook;
+        },
+        [] {
+            delete Catalogue;
+            Catalogue = nullptr;
+        });
 }

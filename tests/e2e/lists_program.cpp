@@ -4,9 +4,8 @@
 //   d  the dialog            l  English / Dutch            Alt+X ends the program.
 #include <cstdio>
 
-#include "platform/pc.h"
 #include "system/config.h"
-#include "system/files.h"
+#include "tests/e2e/test_program.h"
 #include "texts/text_catalog.h"
 #include "toolkit/controls/list_view.h"
 #include "toolkit/controls/scroll_bar.h"
@@ -22,16 +21,7 @@ namespace {
 
 constexpr uint16_t cmItemChanged = 100;
 
-PString results;
-
-void Record(const char* text) {
-    results += text;
-    results += "\r\n";
-    File f;
-    OpenFile(f, "C:\\RESULTS.TXT", true);
-    WriteBlock(f, results.data(), uint16_t(results.size()));
-    CloseFile(f, false);
-}
+using test_program::Record;
 
 constexpr const char* kNames[] = {
     "Apple", "Apricot", "Banana", "Cherry", "Date",  "Elder",     "Fig",    "Grape",  "Guava", "Kiwi",
@@ -77,44 +67,18 @@ void RunListsDialog() {
     delete d;
 }
 
-class Desktop : public View {
-public:
-    Desktop() : View(Rect{}) {
-        InitScreenView(*this);
-        Options = OptPostProcess;
-    }
-    void Draw() override { DrawDesktopBackground(*this); }
-    void HandleEvent(Event& event) override {
-        View::HandleEvent(event);
-        if (event.What != evKeyDown) return;
-        if (event.KeyCode == kbAltX) {
-            PostCommand(cmQuit, event, true);
-            return;
-        }
-        const uint8_t key = uint8_t(event.KeyCode);
-        ConsumeEvent(event);
-        if (key == 'd') RunListsDialog();
-        if (key == 'l') Config.Settings.Language = CurrentLanguage = Config.Settings.Language == 0 ? 1 : 0;
-        Record("ready");
-    }
-};
+void OnKey(uint8_t key) {
+    if (key == 'd') RunListsDialog();
+    if (key == 'l') Config.Settings.Language = CurrentLanguage = Config.Settings.Language == 0 ? 1 : 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::Attach(argc, argv);
-    ConfigRecord identity = DefaultConfigRecord();
-    SetRecordString(identity.CompanionBase, sizeof identity.CompanionBase - 1, "C:\\ORLO\\ORLO.EXE");
-    IntroductionWait = 1;
-    Application application;
-    if (!application.Init(identity, argc, argv)) return 0;
-    Catalogue = new TextCatalog;
-    application.Insert(new Desktop);
-    ShowPointer();
-    Record("ready");
-    application.Run(false);
-    delete Catalogue;
-    Catalogue = nullptr;
-    application.Done();
-    return 0;
+    return test_program::RunTestProgram(
+        argc, argv, OnKey, [] { Catalogue = new TextCatalog; },
+        [] {
+            delete Catalogue;
+            Catalogue = nullptr;
+        });
 }

@@ -57,6 +57,32 @@ inline OrloRun RunOrlo(const std::filesystem::path& dir, std::vector<std::string
     return run;
 }
 
+// `script` with a wait for the program to take each line of input and finish drawing.
+inline std::string WaitingAfterInput(const std::string& script) {
+    std::istringstream in(script);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        out += line + "\n";
+        for (const char* verb : {"key ", "type ", "click ", "dblclick ", "mouse ", "press", "release"})
+            if (line.rfind(verb, 0) == 0) {
+                out += "wait 2\nidle\n";
+                break;
+            }
+    }
+    return out;
+}
+
+// The lines a DOS test program recorded in its results file, without its "ready" lines.
+inline std::string RecordedResults(const std::filesystem::path& file) {
+    std::istringstream in(ReadText(file));
+    std::string all;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line != "ready") all += line + "\n";
+    }
+    return all;
+}
+
 // The RGB value at (x, y) of a PNG file; FFFFFFFFh when it cannot be read.
 inline uint32_t PngPixel(const std::string& path, int x, int y) {
     png_image image{};

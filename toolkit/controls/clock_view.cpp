@@ -1,5 +1,6 @@
 #include "toolkit/controls/clock_view.h"
 
+#include "graphics/text.h"
 #include "graphics/vga_driver.h"
 #include "platform/pc.h"
 #include "system/config.h"
@@ -30,27 +31,25 @@ void Restamp(uint16_t (&stored)[2], uint16_t first, uint16_t second, bool& chang
 
 }  // namespace
 
-ClockView::ClockView(const Rect& bounds, orlo::Font font, TextColours colours, bool show_seconds)
-    : View(bounds), Font(font), ShowSeconds(show_seconds) {
-    Colours.assign(std::string_view(reinterpret_cast<const char*>(colours.data()), colours.size()));
+ClockView::ClockView(const Rect& bounds, orlo::Font font, const ColourString& colours,
+                     bool show_seconds)
+    : StaticView(bounds), ShowSeconds(show_seconds) {
+    TextOffset.Assign(0, 1);
+    Colours = colours;
     Command = cmDateTime;
     PointerShape = &MouseShapes[PointerPencil];
+    Font = font;
     bool changed;
     ReadDateStamp(changed);
     ReadTimeStamp(changed);
     BuildClockText();
 }
 
-void ClockView::HandleEvent(Event& event) {
-    View::HandleEvent(event);
-    if (event.What == evMouseUp && (State & StateActive)) PostCommand(Command, event, true);
-}
-
 void ClockView::Draw() {
     FillRect(Bounds, Colours[0], SolidPattern);
     Rect r = Bounds;
     r.A.Y = int16_t(r.A.Y + TextOffset.Y);
-    DrawText(r, Font, AlignCentre, ColourString(), DateText + TimeText);
+    DrawText(r, Font, AlignCentre, Colours.Text(), DateText + TimeText);
 }
 
 void ClockView::DrawTime() {
@@ -59,7 +58,7 @@ void ClockView::DrawTime() {
     r.A.X = int16_t(r.A.X + TimeX);
     r.A.Y = int16_t(r.A.Y + TextOffset.Y);
     FillRect(r, Colours[0], SolidPattern);
-    DrawText(r, Font, AlignLeft, ColourString(), TimeText);
+    DrawText(r, Font, AlignLeft, Colours.Text(), TimeText);
     ShowPointer();
 }
 

@@ -5,30 +5,30 @@
 //
 // The texts follow the settings: the language (English "March 9, 1994", Dutch "9 Maart
 // 1994") and the time format (24-hour "19:05", otherwise 12-hour "07:05 PM", where noon and
-// midnight read 00). A click posts cmDateTime, which opens the date and time settings.
+// midnight read 00). It is a static view whose click posts cmDateTime, which opens the date
+// and time settings; its Font, its Colours (background, text) and its TextOffset are the
+// static view's, and it draws its own two texts instead of Text.
 #pragma once
 
 #include <cstdint>
 
 #include "graphics/font.h"
-#include "graphics/text.h"
 #include "system/pstring.h"
-#include "toolkit/core/view.h"
+#include "toolkit/core/frames.h"
+#include "toolkit/core/static_view.h"
 
 namespace orlo {
 
 constexpr uint16_t cmDateTime = 55;      // the date and time settings
 
-class ClockView : public View {
+class ClockView : public StaticView {
 public:
     static constexpr size_t kDateTextMax = 50;
     static constexpr size_t kTimeTextMax = 15;
 
     // A clock showing the date and time of now. `colours`: background, text.
-    ClockView(const Rect& bounds, orlo::Font font, TextColours colours, bool show_seconds);
+    ClockView(const Rect& bounds, orlo::Font font, const ColourString& colours, bool show_seconds);
 
-    // A click (a release while active) posts Command.
-    void HandleEvent(Event& event) override;
     // The background, then date and time as one centred line.
     void Draw() override;
 
@@ -46,18 +46,12 @@ public:
     // Redraws only the time part, where Draw put it.
     void DrawTime();
 
-    orlo::Font Font;
-    PString Colours;          // background, text
-    Point TextOffset{0, 1};   // the text rectangle is Bounds with its top-left moved by this
     PString DateText;         // "- ", weekday, date in words, ", "
     PString TimeText;         // hour, minute, [seconds], [AM/PM], " -"
     uint16_t DateStamp[2] = {};  // (year mod 100, month), (day, day of week): low byte first
     uint16_t TimeStamp[2] = {};  // (hour, minute), (seconds or 0)
     bool ShowSeconds;
     int16_t TimeX = 0;        // where TimeText starts, from the view's left edge
-
-private:
-    TextColours ColourString() const { return TextColours(Colours.data(), Colours.size()); }
 };
 
 }  // namespace orlo

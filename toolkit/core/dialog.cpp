@@ -33,16 +33,6 @@ void CentreOnScreen(int16_t& start, int16_t& end, int16_t max) {
 
 bool ShiftHeld() { return (ShiftState() & 0x03) != 0; }
 
-// The keypad's keys, which give a digit as their character with Shift.
-bool IsKeypadScan(uint8_t scan) {
-    switch (scan) {
-        case 0x47: case 0x48: case 0x49: case 0x4B: case 0x4D: case 0x4F: case 0x50: case 0x51:
-            return true;
-        default:
-            return false;
-    }
-}
-
 void CallHelp(Event& event, uint16_t context) {
     if (InstalledHelpHook != nullptr) InstalledHelpHook(event, context, true);
 }

@@ -341,6 +341,15 @@ uint16_t AltKeyCode(uint8_t ch) {
     return 0;
 }
 
+bool IsKeypadScan(uint8_t scan) {
+    switch (scan) {
+        case 0x47: case 0x48: case 0x49: case 0x4B: case 0x4D: case 0x4F: case 0x50: case 0x51:
+            return true;
+        default:
+            return false;
+    }
+}
+
 uint16_t MapControlKey(uint16_t key) {
     static constexpr struct {
         uint8_t ch;

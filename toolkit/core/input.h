@@ -99,5 +99,8 @@ uint16_t AltKeyCode(uint8_t ch);
 // Ctrl+letter editing keys to cursor keys (Ctrl+S Left, Ctrl+D Right ... Ctrl+H Backspace),
 // decided by the character byte alone; any other key comes back unchanged.
 uint16_t MapControlKey(uint16_t key);
+// The scan codes of the keypad's cursor keys (Home, Up, PgUp, Left, Right, End, Down, PgDn),
+// which give a digit as their character with Shift.
+bool IsKeypadScan(uint8_t scan);
 
 }  // namespace orlo

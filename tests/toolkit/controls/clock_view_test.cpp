@@ -20,7 +20,7 @@ using orlo::test::R;
 
 namespace {
 
-constexpr uint8_t kColours[] = {15, 7};
+constexpr ColourString kColours{15, 7};
 
 void SetDosDate(int year, int month, int day) {
     ASSERT_EQ(platform::Int(0x21, 0x2B00, 0, uint16_t(year), uint16_t(month << 8 | day)).al(), 0);

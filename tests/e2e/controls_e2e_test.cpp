@@ -1,0 +1,104 @@
+// End to end: a dialog of the toolkit's controls (input lines, check boxes, radio buttons,
+// a list, a slider, OK and Cancel) in a DOS program under `orlo`, driven by keys and the
+// mouse in English and Dutch. The program writes what the dialog ended with to C:\RESULTS.TXT.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/e2e/orlo_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ControlsEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/orlo-controls-XXXXXX";
+        dir_ = fs::canonical(mkdtemp(name));
+        home_ = dir_ / "home";
+        fs::create_directories(home_);
+        fs::create_symlink(CONTROLS_PATH, home_ / "controls");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Every line of input is followed by a wait for the program to take it and finish
+    // drawing.
+    e2e::OrloRun Run(const std::string& script) {
+        std::ofstream(dir_ / "script.orlo") << e2e::WaitingAfterInput("idle\n" + script + "key alt+x\n");
+        return e2e::RunOrlo(dir_, {"--headless", "--virtual-time", "--home", home_.string(),
+                                   "--script", (dir_ / "script.orlo").string(),
+                                   "C:\\CONTROLS.EXE"});
+    }
+    // The results the program wrote, without its "ready" lines.
+    std::string Results() const { return e2e::RecordedResults(home_ / "RESULTS.TXT"); }
+
+    fs::path dir_, home_;
+};
+
+// The 450 x 270 dialog lies at (95, 105). Edit areas: the name (115, 159)-(280, 175), the
+// password 45 rows lower, the date (115, 249)-(195, 265), the path (115, 294)-(280, 310).
+// "Large" is the third radio button, at (330, 297); the list's fourth row at (445, 213); the
+// slider's right arrow at (500, 352).
+TEST_F(ControlsEndToEnd, TheDialogsValuesAfterKeysAndTheMouse) {
+    e2e::OrloRun run = Run(
+        "key c\n"
+        "expect-pixel 116 159 4\n"  // the name selected at first
+        "expect-pixel 116 204 15\n"
+        "screenshot english.png\n"
+        "key end\n"
+        "expect-pixel 116 159 15\n"
+        "key space\ntype 94\n"
+        "key tab\n"
+        "type secret\n"            // shown as six masks, stored in capitals
+        "key tab\n"
+        "expect-pixel 116 249 4\n"
+        "type 1a2\n"               // "a" is no date character
+        "key shift+left\n"
+        "type 3\n"
+        "click 230 300\n"          // behind the end of the path
+        "expect-pixel 116 249 15\n"
+        "type \\BIN\n"
+        "key alt+b\n"              // Bold off
+        "click 330 297\n"          // Large
+        "click 445 213\n"          // Cyan, then one further down
+        "key down\n"
+        "key alt+v\n"              // the slider: one step with the key, one with the arrow
+        "key right\n"
+        "click 500 352\n"
+        "dblclick 170 165\n"       // the whole name selected again
+        "expect-pixel 116 159 4\n"
+        "screenshot edited.png\n"
+        "key home\nkey del\n"
+        "key enter\n"              // no command in the line: the default button
+        "expect-pixel 116 159 3\n"  // the desktop beneath is back
+        "key l\n"
+        "key c\n"
+        "screenshot dutch.png\n"
+        "key ctrl+y\n"
+        "key alt+w\n"              // Wachtwoord: the password line, all selected
+        "expect-pixel 116 204 4\n"
+        "type x\n"
+        "key esc\n");
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(Results(),
+              "dialog 10 checks 0 size 4\n"
+              "colour 5 volume 9\n"
+              "name rlo 94\n"
+              "password SECRET\n"
+              "date 13\n"
+              "path C:\\DOS\\BIN\n"
+              "language 1\n"
+              "dialog 11 checks 0 size 4\n"
+              "colour 1 volume 9\n"
+              "name \n"
+              "password X\n"
+              "date 13\n"
+              "path C:\\DOS\\BIN\n");
+}
+
+}  // namespace
