@@ -1,14 +1,35 @@
-// The date and time as the settings show and take them, through the DOS clock.
+// The date and time dialog, and the date and time as it shows and takes them, through the
+// DOS clock.
 #include <cstdint>
 
 #include "help/settings_dialogs.h"
 #include "platform/pc.h"
 #include "system/config.h"
 #include "system/strings.h"
+#include "texts/text_catalog.h"
+#include "toolkit/controls/input_line.h"
+#include "toolkit/core/button.h"
+#include "toolkit/core/commands.h"
+#include "toolkit/core/dialog.h"
+#include "toolkit/core/input.h"
+#include "toolkit/core/message_boxes.h"
+#include "toolkit/core/toolkit_resources.h"
 
 namespace orlo {
 
 namespace {
+
+constexpr uint16_t cmRefreshClock = 16;
+constexpr uint16_t kHelpContext = 91;
+constexpr uint16_t kInvalidDate = 224;
+constexpr uint16_t kInvalidTime = 225;
+constexpr uint8_t kFieldLength = 8;  // "hh:mm:ss", "dd/mm/yy"
+
+InputLine* Field(int16_t x, int16_t right, uint16_t label, PString* text, uint8_t separator) {
+    return new InputLine(Rect{{x, 74}, {right, 94}}, Catalogue->Label(label), text,
+                         DigitChars.With(separator), kFieldLength, InputLineLabelOffset.X,
+                         InputLineLabelOffset.Y, ToolkitFont(2), InputLineColours, false);
+}
 
 // Where day, month and year stand in a date text of the date order: day/month/year,
 // month/day/year or year/month/day (every other order is read as the second).
@@ -89,6 +110,33 @@ bool SetDateTimeFromText(const PString& text, bool date) {
     }
     platform::Int(0x21, r);
     return r.al() == 0;
+}
+
+void DateTimeDialog() {
+    auto* d = new Dialog(Rect{{-1, -1}, {260, 195}}, DialogColours, Catalogue->PlainLabel(50),
+                         kHelpContext);
+    if (d == nullptr) return;
+    d->Insert(StandardButton(143, 127, 0, cmCancel));
+    d->Insert(StandardButton(31, 127, OptDefault, cmOK));
+    PString date = DateTimeText(true);
+    d->Insert(Field(142, 227, 59, &date, '/'));
+    PString time = DateTimeText(false);
+    d->Insert(Field(30, 115, 58, &time, ':'));
+    d->Run(true);
+    const uint16_t command = d->EndEvent.Command;
+    delete d;
+    if (TopView != nullptr) TopView->UpdatePointer();
+    if (command != cmOK) return;
+
+    // Each field on its own: the date is set even when the time is refused, and the other
+    // way round. The clock is redrawn once when either changed; the command is posted after
+    // the error boxes, whose loops would take it otherwise.
+    const bool date_set = SetDateTimeFromText(date, true);
+    if (!date_set) ShowError(kInvalidDate);
+    const bool time_set = SetDateTimeFromText(time, false);
+    if (!time_set) ShowError(kInvalidTime);
+    Event event;
+    if (date_set || time_set) PostCommand(cmRefreshClock, event, true);
 }
 
 }  // namespace orlo

@@ -16,6 +16,11 @@ namespace orlo {
 // A stored language other than English or Dutch stays until one is chosen.
 void CommunicationDialog();
 
+// The DOS date and time, each in a field of its own. OK sets each field that is a possible
+// date or time and shows error 224 or 225 for one that is not (the other is still set);
+// command 16 (refresh the clock) is posted once when either was set.
+void DateTimeDialog();
+
 // The current date or time as the dialog shows it: "hh:mm:ss" (always 24-hour), or the date
 // as two digits each (the year modulo 100) with "/" in the date order of the settings:
 // 0 day/month/year, 2 year/month/day, any other value month/day/year.
@@ -27,6 +32,12 @@ PString DateTimeText(bool date);
 // otherwise; a time gets hundredths 0. False when the text is not of that form, or when DOS
 // refuses the value (month 13, 25 o'clock, 31 February): nothing is set then.
 bool SetDateTimeFromText(const PString& text, bool date);
+
+// The sliders start at the settings brought into their range; while the dialog runs, its
+// idle hook applies them at once (the Shell's own idle hook is off meanwhile). OK stores the
+// mouse ratio (both axes), the caret's off and on times and the double-click delay; any other
+// end puts back the live values the preview changed.
+void MouseDialog();
 
 // The mouse dialog's working values, 1-15 each, which its sliders edit in place: the caret
 // blink interval in ticks, the double-click delay in ticks, and the sensitivity (the mouse

@@ -189,4 +189,46 @@ TEST_F(SettingsEndToEnd, SaveAndOpenTheSettings) {
     EXPECT_EQ(ovl[89], 0);  // time format
 }
 
+// The date order of the settings is month/day/year; the machine's clock starts on 9 March 1994.
+// Under virtual time the clock moves only with the script's waits, well within a second here.
+TEST_F(SettingsEndToEnd, DateAndTimeDialog) {
+    const std::string frame = FrameChecks(260, 195);
+    e2e::OrloRun run = Run(
+        "key t\n" + frame + "screenshot " + Shot("date-time-en.png") + "\n"
+        "key alt+d\ntype 01/02/03\nwait 2\nidle\nkey alt+t\ntype 07:05:00\nwait 2\nidle\n"
+        "key enter\n"
+        "key t\nkey alt+d\ntype 13/13/94\nwait 2\nidle\n"
+        "key enter\nscreenshot " + Shot("invalid-date.png") + "\nkey enter\n"
+        "key l\nkey t\n" + frame + "screenshot " + Shot("date-time-nl.png") + "\n"
+        "key alt+d\ntype 1/2\nwait 2\nidle\nkey enter\nscreenshot " + Shot("invalid-date-nl.png") +
+        "\nkey enter\nkey l\n",
+        {"--clock", "1994-03-09 19:05:00"});
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    // A refused date leaves the time field to be set again, which posts 16 still.
+    const std::string clock = "clock 2003-01-02 07:05:00\n";
+    const std::string english = std::string(kStart), dutch = "settings language 1" + english.substr(19);
+    EXPECT_EQ(Results(), english + clock + english + "command 16\n" + clock + english +
+                             "command 16\n" + dutch + clock + dutch + "command 16\n" + english);
+}
+
+TEST_F(SettingsEndToEnd, MouseDialogPreviewsAndStoresOnOk) {
+    e2e::OrloRun run = Run("key m\n" + FrameChecks(261, 368) + "screenshot " +
+                           Shot("mouse-en.png") + "\n"
+                           "key alt+s\nkey right\nkey right\nkey alt+c\nkey left\nkey enter\n"
+                           "key m\nkey alt+s\nkey left\nkey alt+d\nkey right\nkey esc\n"
+                           "key l\nkey m\n" + FrameChecks(261, 368) + "screenshot " +
+                           Shot("mouse-nl.png") + "\nkey esc\nkey l\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(Results(),
+              std::string(kStart) +
+                  "mouse live ratio 3 caret 4 click 8\n"
+                  "settings language 0 order 1 time 1 beeps 101 ratio 3 3 click 8 caret 4 4\n"
+                  "mouse live ratio 3 caret 4 click 8\n"
+                  "settings language 0 order 1 time 1 beeps 101 ratio 3 3 click 8 caret 4 4\n"
+                  "settings language 1 order 1 time 1 beeps 101 ratio 3 3 click 8 caret 4 4\n"
+                  "mouse live ratio 3 caret 4 click 8\n"
+                  "settings language 1 order 1 time 1 beeps 101 ratio 3 3 click 8 caret 4 4\n"
+                  "settings language 0 order 1 time 1 beeps 101 ratio 3 3 click 8 caret 4 4\n");
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // A DOS program of the tests: an application whose desktop opens the settings dialogs and
 // the tools on keys, and writes every result to C:\RESULTS.TXT, a line each, followed by the
 // settings it touched.
-//   c  the communication dialog
+//   c  the communication dialog     t  the date and time dialog (the clock is recorded)
+//   m  the mouse dialog (its preview runs in the idle routine)
 //   p  park the hard disks, with the shutdown box
 //   b  take a break (the question first)
 //   F5 the DOS screen (the text screen from before the program's start)
@@ -20,6 +21,7 @@
 #include "system/config.h"
 #include "system/files.h"
 #include "texts/text_catalog.h"
+#include "toolkit/controls/idle_routine.h"
 #include "toolkit/core/application.h"
 #include "toolkit/core/input.h"
 
@@ -78,6 +80,21 @@ void OnKey(uint16_t key, Event& event) {
     }
     switch (uint8_t(key)) {
         case 'c': CommunicationDialog(); Record("communication"); break;
+        case 't': {
+            DateTimeDialog();
+            const platform::Regs d = platform::Int(0x21, 0x2A00);
+            const platform::Regs t = platform::Int(0x21, 0x2C00);
+            char line[40];
+            std::snprintf(line, sizeof line, "clock %04u-%02u-%02u %02u:%02u:%02u", d.cx, d.dh(),
+                          d.dl(), t.ch(), t.cl(), t.dh());
+            Record(line);
+            break;
+        }
+        case 'm':
+            MouseDialog();
+            Recordf("mouse live ratio %u caret %u click %u", uint16_t(MouseRatio.X), CaretOffTicks,
+                    DoubleClickTicks);
+            break;
         case 'p': Recordf("parked %u", ParkDisksAndTell()); break;
         case 'b': TakeBreak(); Record("break"); break;
         case 'l':
@@ -131,6 +148,7 @@ int main(int argc, char** argv) {
     ConfigRecord identity = DefaultConfigRecord();
     SetRecordString(identity.CompanionBase, sizeof identity.CompanionBase - 1, "C:\\ORLO\\ORLO.EXE");
     IntroductionWait = 1;
+    InstalledIdleRoutine = IdleRoutine;
     Application application;
     app = &application;
     if (!application.Init(identity, argc, argv)) return 0;

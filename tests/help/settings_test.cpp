@@ -10,7 +10,9 @@
 #include "platform/pc.h"
 #include "tests/toolkit/core/dialog_fixture.h"
 #include "texts/text_catalog.h"
+#include "toolkit/core/application.h"
 #include "toolkit/core/input.h"
+#include "toolkit/core/message_boxes.h"
 
 using namespace orlo;
 
@@ -50,6 +52,24 @@ protected:
         return commands;
     }
     void Alt(char letter) { Key(AltKeyCode(uint8_t(letter))); }
+    // Characters as the BIOS gives them on a US keyboard: digits, "/" and ":".
+    void Type(const char* text) {
+        for (const char* c = text; *c; ++c) {
+            uint16_t scan = *c == '0' ? 0x0B : *c == '/' ? 0x35 : *c == ':' ? 0x27 : uint16_t(*c - '1' + 2);
+            Key(uint16_t(scan << 8 | uint8_t(*c)));
+        }
+    }
+    // The error box that the next step finds open, closed with Enter.
+    void ExpectErrorBox(uint16_t code) {
+        Step([this, code] {
+            auto* box = dynamic_cast<ErrorBox*>(TopView);
+            ASSERT_NE(box, nullptr) << "no error box for " << code;
+            EXPECT_EQ(box->ErrorText, catalogue_.DosErrorText(code));
+        });
+        Key(kbEnter);
+    }
+    // The idle routine's call of the idle hook, which the loops of these tests leave out.
+    void IdlePass() { Step([] { IdleHook(false, 0); }); }
 
     TextCatalog catalogue_;
 };
@@ -185,6 +205,142 @@ TEST_F(SettingsTest, CommunicationDialogSounds) {
         EXPECT_EQ(s.BeepQuestions, ok ? 1 : 0);
         EXPECT_EQ(s.BeepMessages, ok ? 0 : 1);
     }
+}
+
+TEST_F(SettingsTest, DateTimeDialogSetsEachFieldOnItsOwn) {
+    const struct {
+        const char* name;
+        const char* date;  // typed into the date field (date order 1), nullptr: left alone
+        const char* time;
+        uint16_t end;
+        std::vector<uint16_t> errors;
+        std::vector<uint16_t> posted;
+        const char* clock;
+    } cases[] = {
+        {"unchanged", nullptr, nullptr, kbEnter, {}, {16}, "1994-03-09 19:05:00.00"},
+        {"both", "1/2/3", "7:5:0", kbEnter, {}, {16}, "2003-01-02 07:05:00.00"},
+        {"Esc", "1/2/3", "7:5:0", kbEsc, {}, {}, "1994-03-09 19:05:00.00"},
+        {"a malformed date", "1/2", "7:5:0", kbEnter, {224}, {16}, "1994-03-09 07:05:00.00"},
+        {"a date DOS refuses", "13/13/94", "7:5:0", kbEnter, {224}, {16}, "1994-03-09 07:05:00.00"},
+        {"a time DOS refuses", "1/2/3", "25:00:00", kbEnter, {225}, {16}, "2003-01-02 19:05:00.00"},
+        {"neither", "/1/2", "12:30", kbEnter, {224, 225}, {}, "1994-03-09 19:05:00.00"},
+    };
+    Config.Settings.DateOrder = 1;
+    for (const auto& c : cases) {
+        SetClock(1994, 3, 9, 19, 5, 0);
+        Step([] {
+            ASSERT_NE(TopView, nullptr);
+            EXPECT_EQ(TopView->HelpCtx, 91);
+            EXPECT_EQ(TopView->Bounds.A.X, (639 - 260) / 2);
+            EXPECT_EQ(TopView->Bounds.A.Y, (479 - 195) / 2);
+        });
+        if (c.date) {
+            Alt('D');
+            Type(c.date);
+        }
+        if (c.time) {
+            Alt('T');
+            Type(c.time);
+        }
+        Key(c.end);
+        for (uint16_t code : c.errors) ExpectErrorBox(code);
+        DateTimeDialog();
+        EXPECT_EQ(TopView, nullptr) << c.name;
+        EXPECT_EQ(Posted(), c.posted) << c.name;
+        EXPECT_EQ(Clock().substr(0, 19), std::string(c.clock).substr(0, 19)) << c.name;
+    }
+}
+
+class MouseDialogTest : public SettingsTest {
+protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        IdleHook = RecordingHook;
+        // Live values that differ from what the settings make of them.
+        SettingsBlock& s = Config.Settings;
+        s.MouseRatioX = 5, s.MouseRatioY = 9;
+        s.CaretOffTicks = 5, s.CaretOnTicks = 7;
+        s.DoubleClickTicks = 8;
+        MouseRatio = Point{5, 9};
+        SetMouseRatio(5, 9);
+        CaretOffTicks = 5, CaretOnTicks = 7;
+        DoubleClickTicks = 8;
+    }
+    void TearDown() override {
+        IdleHook = NoIdleHook;
+        SettingsTest::TearDown();
+    }
+    static void RecordingHook(bool, uint16_t) {}
+
+    // The sensitivity two steps up and the blink interval one step down, then applied as an
+    // idle pass does.
+    void Preview() {
+        Alt('S');
+        Key(kbRight);
+        Key(kbRight);
+        Alt('C');
+        Key(kbLeft);
+        IdlePass();
+        Step([this] {
+            EXPECT_EQ(MouseRatio.X, 3);
+            EXPECT_EQ(MouseRatio.Y, 3);
+            EXPECT_EQ(tm.machine().mouse.ratio_x, 3);
+            EXPECT_EQ(CaretOffTicks, 4);
+            EXPECT_EQ(CaretOnTicks, 4);
+        });
+    }
+};
+
+TEST_F(MouseDialogTest, ThePreviewIsUndoneUnlessOk) {
+    Step([] {
+        ASSERT_NE(TopView, nullptr);
+        EXPECT_EQ(TopView->HelpCtx, 90);
+        EXPECT_EQ(TopView->Bounds.A.X, (639 - 261) / 2);
+        EXPECT_EQ(IdleHook, &ApplyMouseSettings) << "the dialog's own idle hook";
+    });
+    Preview();
+    Key(kbEsc);
+    MouseDialog();
+    EXPECT_EQ(IdleHook, &RecordingHook);
+    EXPECT_EQ(MouseRatio.X, 5);
+    EXPECT_EQ(MouseRatio.Y, 9);
+    EXPECT_EQ(tm.machine().mouse.ratio_x, 5);
+    EXPECT_EQ(tm.machine().mouse.ratio_y, 9);
+    EXPECT_EQ(CaretOffTicks, 5);
+    EXPECT_EQ(CaretOnTicks, 7);
+    EXPECT_EQ(DoubleClickTicks, 8);
+    EXPECT_EQ(Config.Settings.MouseRatioY, 9);
+    EXPECT_EQ(Config.Settings.CaretOnTicks, 7);
+}
+
+TEST_F(MouseDialogTest, OkStoresTheSlidersInTheSettings) {
+    Preview();
+    Alt('D');
+    Key(kbLeft);
+    Key(kbEnter);
+    MouseDialog();
+    const SettingsBlock& s = Config.Settings;
+    EXPECT_EQ(s.MouseRatioX, 3);
+    EXPECT_EQ(s.MouseRatioY, 3) << "Y follows X";
+    EXPECT_EQ(s.CaretOffTicks, 4);
+    EXPECT_EQ(s.CaretOnTicks, 4);
+    EXPECT_EQ(s.DoubleClickTicks, 7);
+    EXPECT_EQ(MouseRatio.Y, 3);
+    EXPECT_EQ(tm.machine().mouse.ratio_y, 3);
+    EXPECT_EQ(DoubleClickTicks, 7);
+}
+
+TEST_F(MouseDialogTest, SlidersStartInTheirRange) {
+    SettingsBlock& s = Config.Settings;
+    s.MouseRatioX = 0;  // sensitivity 16
+    s.CaretOffTicks = 40;
+    s.DoubleClickTicks = 0;
+    Key(kbEnter);
+    MouseDialog();
+    EXPECT_EQ(s.MouseRatioX, 1);
+    EXPECT_EQ(s.CaretOffTicks, 15);
+    EXPECT_EQ(s.CaretOnTicks, 15);
+    EXPECT_EQ(s.DoubleClickTicks, 1);
 }
 
 }  // namespace
