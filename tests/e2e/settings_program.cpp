@@ -12,14 +12,13 @@
 // Commands 15, 16 and 18, which the dialogs post for the desktop, are recorded as they arrive.
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "graphics/vga_driver.h"
 #include "help/settings_dialogs.h"
 #include "platform/pc.h"
 #include "shell/tools.h"
 #include "system/config.h"
-#include "system/files.h"
+#include "tests/e2e/test_program.h"
 #include "texts/text_catalog.h"
 #include "toolkit/controls/idle_routine.h"
 #include "toolkit/core/application.h"
@@ -33,22 +32,8 @@ constexpr uint16_t kbF5 = 0x3F00;
 constexpr uint16_t kbShiftF2 = 0x5500;
 constexpr uint16_t kbShiftF3 = 0x5600;
 
-std::string results;  // longer than a PString holds
-
-void Record(const char* text) {
-    results += text;
-    results += "\r\n";
-    File f;
-    OpenFile(f, "C:\\RESULTS.TXT", true);
-    WriteBlock(f, results.data(), uint16_t(results.size()));
-    CloseFile(f, false);
-}
-
-void Recordf(const char* format, unsigned a, unsigned b = 0, unsigned c = 0) {
-    char line[80];
-    std::snprintf(line, sizeof line, format, a, b, c);
-    Record(line);
-}
+using test_program::Record;
+using test_program::Recordf;
 
 void RecordSettings() {
     const SettingsBlock& s = Config.Settings;
