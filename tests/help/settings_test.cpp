@@ -309,8 +309,8 @@ TEST_F(MouseDialogTest, ThePreviewIsUndoneUnlessOk) {
     EXPECT_EQ(CaretOffTicks, 5);
     EXPECT_EQ(CaretOnTicks, 7);
     EXPECT_EQ(DoubleClickTicks, 8);
-    EXPECT_EQ(Config.Settings.MouseRatioY, 9);
-    EXPECT_EQ(Config.Settings.CaretOnTicks, 7);
+    EXPECT_EQ(uint16_t(Config.Settings.MouseRatioY), 9);
+    EXPECT_EQ(uint16_t(Config.Settings.CaretOnTicks), 7);
 }
 
 TEST_F(MouseDialogTest, OkStoresTheSlidersInTheSettings) {
@@ -320,11 +320,11 @@ TEST_F(MouseDialogTest, OkStoresTheSlidersInTheSettings) {
     Key(kbEnter);
     MouseDialog();
     const SettingsBlock& s = Config.Settings;
-    EXPECT_EQ(s.MouseRatioX, 3);
-    EXPECT_EQ(s.MouseRatioY, 3) << "Y follows X";
-    EXPECT_EQ(s.CaretOffTicks, 4);
-    EXPECT_EQ(s.CaretOnTicks, 4);
-    EXPECT_EQ(s.DoubleClickTicks, 7);
+    EXPECT_EQ(uint16_t(s.MouseRatioX), 3);
+    EXPECT_EQ(uint16_t(s.MouseRatioY), 3) << "Y follows X";
+    EXPECT_EQ(uint16_t(s.CaretOffTicks), 4);
+    EXPECT_EQ(uint16_t(s.CaretOnTicks), 4);
+    EXPECT_EQ(uint16_t(s.DoubleClickTicks), 7);
     EXPECT_EQ(MouseRatio.Y, 3);
     EXPECT_EQ(tm.machine().mouse.ratio_y, 3);
     EXPECT_EQ(DoubleClickTicks, 7);
@@ -337,10 +337,10 @@ TEST_F(MouseDialogTest, SlidersStartInTheirRange) {
     s.DoubleClickTicks = 0;
     Key(kbEnter);
     MouseDialog();
-    EXPECT_EQ(s.MouseRatioX, 1);
-    EXPECT_EQ(s.CaretOffTicks, 15);
-    EXPECT_EQ(s.CaretOnTicks, 15);
-    EXPECT_EQ(s.DoubleClickTicks, 1);
+    EXPECT_EQ(uint16_t(s.MouseRatioX), 1);
+    EXPECT_EQ(uint16_t(s.CaretOffTicks), 15);
+    EXPECT_EQ(uint16_t(s.CaretOnTicks), 15);
+    EXPECT_EQ(uint16_t(s.DoubleClickTicks), 1);
 }
 
 }  // namespace

@@ -222,8 +222,8 @@ TEST_F(ToolsTest, OpenOptionsPostsWhatChanged) {
         EXPECT_EQ(FileError, 0);
         EXPECT_EQ(CurrentLanguage, expected.Language);
         EXPECT_EQ(MouseRatio.X, int16_t(expected.MouseRatioX));
-        EXPECT_EQ(tm.machine().mouse.ratio_x, expected.MouseRatioX);
-        EXPECT_EQ(tm.machine().mouse.ratio_y, expected.MouseRatioY);
+        EXPECT_EQ(tm.machine().mouse.ratio_x, uint16_t(expected.MouseRatioX));
+        EXPECT_EQ(tm.machine().mouse.ratio_y, uint16_t(expected.MouseRatioY));
     }
 }
 
