@@ -184,7 +184,7 @@ int main() {
                 Median(cpu_ms), kStartRuns);
 
     // Idle: the desktop left alone, then Alt+X.
-    std::ofstream(dir / "idle.orlo") << "idle\nwait 220\nkey alt+x\nidle\n";
+    std::ofstream(dir / "idle.orlo") << "idle\nwait 3\nidle\nkey enter\nidle\nwait 220\nkey alt+x\nidle\nkey enter\nidle\n";
     MeasureIdle(home, dir / "idle.orlo", "idle desktop");
 
     // The same with the screen saver starting after one second: the blank screen waits for a
@@ -194,7 +194,7 @@ int main() {
         ovl.seekp(kScreenSaverTicksOffset);
         ovl.write("\x12\x00", 2);  // 18 ticks
     }
-    std::ofstream(dir / "blank.orlo") << "idle\nwait 220\nkey alt+x\nidle\nkey alt+x\nidle\n";
+    std::ofstream(dir / "blank.orlo") << "idle\nwait 3\nidle\nkey enter\nidle\nwait 220\nkey alt+x\nidle\nkey alt+x\nidle\nkey enter\nidle\n";
     MeasureIdle(home, dir / "blank.orlo", "blanked desktop");
 
     // A dialog whose focused input line blinks its caret; Esc closes it, Alt+X ends the

@@ -2,34 +2,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/pc.h"
-#include "shell/startup.h"
-#include "system/config.h"
+#include "shell/shell.h"
 #include "system/heap.h"
-#include "toolkit/controls/clock_view.h"
 #include "toolkit/controls/idle_routine.h"
-#include "toolkit/core/application.h"
-#include "toolkit/core/input.h"
-#include "toolkit/core/view.h"
 
 namespace {
-
-// The desktop's background over the whole screen. Until the menu bar takes the key over,
-// Alt+X here is File > Exit.
-class Background : public orlo::View {
-public:
-    Background() : View(orlo::Rect{}) {
-        orlo::InitScreenView(*this);
-        Options = orlo::OptPostProcess;
-    }
-    void Draw() override { orlo::DrawDesktopBackground(*this); }
-    void HandleEvent(orlo::Event& event) override {
-        View::HandleEvent(event);
-        if (event.What == orlo::evKeyDown && event.KeyCode == orlo::kbAltX)
-            orlo::PostCommand(orlo::cmQuit, event, true);
-    }
-};
 
 // For the end-to-end tests of the run time: ORLO_FORCE_CRASH=fault makes the program touch
 // memory it has not got, =heap asks the heap for more than it holds.
@@ -46,29 +26,20 @@ void ForceCrashWhenAsked() {
     }
 }
 
+// The one Shell lives in static storage for the whole run and is never destroyed by the
+// run time: Done ends the program, and an end through a run-time error must leave the text
+// screen as the fatal error exit wrote it.
+alignas(orlo::Shell) unsigned char shell_storage[sizeof(orlo::Shell)];
+
 }  // namespace
 
 int main(int argc, char** argv) {
     platform::Attach(argc, argv);
-    orlo::StartupChecks(argc, argv);
-    // Only a first start waits at the introduction (the StartParameter's fourth character
-    // is "T" then).
-    if (orlo::StartParameterText()[3] != 'T') orlo::IntroductionWait = 1;
-
     orlo::InstalledIdleRoutine = orlo::IdleRoutine;
-    orlo::Application application;
-    if (!application.Init(orlo::DefaultConfigRecord(), argc, argv)) return 0;
-    application.Insert(new Background);
-    // The date and time at the bottom of the desktop, in the small font until the desktop's
-    // own clock font is read.
-    static constexpr orlo::ColourString kClockColours{15, 7};
-    auto* clock = new orlo::ClockView(orlo::Rect{{190, 460}, {505, 473}}, orlo::ToolkitFont(2),
-                                      kClockColours, false);
-    application.Insert(clock);
-    application.Clock = clock;
-    orlo::ShowPointer();
+    orlo::Shell& shell = *::new (shell_storage) orlo::Shell(argc, argv);
+    if (!shell.Started()) return 0;
     ForceCrashWhenAsked();
-    application.Run(false);
-    application.Done();
+    shell.Run(false);
+    shell.Done();
     return 0;
 }

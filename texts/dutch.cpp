@@ -54,7 +54,7 @@ constexpr CatalogText kErrors[] = {
     {234, "Dat was niet het juiste paswoord"},
     {235, "De werkdirectory is ongeldig"},
     {236, "COMMAND.COM niet gevonden"},
-    {237, "Niet genoeg geheugen voor online help"},
+    {237, "Onvoldoende geheugen voor Help"},
 };
 
 constexpr CatalogText kLabels[] = {
@@ -109,7 +109,7 @@ constexpr CatalogText kLabels[] = {
     {70, "~V~orig onderwep"},
     {72, "~G~ebruik van Help"},
     {73, "~O~ver \x01..."},
-    {74, "Terug"},
+    {74, "Vorig"},
     {200, "Inbrandbescherming aa~n~"},
     {201, "~I~nbrandbescherming na .. minuten"},
     {210, "Zondag"},

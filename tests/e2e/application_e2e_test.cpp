@@ -78,15 +78,19 @@ int BlackPixels(const std::string& path, int x0, int y0, int x1, int y1) {
     return black;
 }
 
+// A first start finds no desktop data file: the desktop's defaults come up with the error box
+// of the data file, which is answered first (after its beep, which lasts two ticks).
+const std::string kFirstStart = "idle\nwait 3\nidle\nkey enter\nidle\n";
+
 // The DOS screen the launcher leaves: its banner on row 1.
 const char kBanner[] = "expect-text 1 0 Orlo Version 1.0, a desktop for DOS\n";
 
 TEST_F(ApplicationEndToEnd, ComesUpWithTheDesktopAndAltXGoesBackToTheDosScreen) {
-    e2e::OrloRun run = Orlo(std::string("idle\nexpect-mode 12h\n"
+    e2e::OrloRun run = Orlo(kFirstStart + std::string("idle\nexpect-mode 12h\n"
                             "expect-pixel 0 0 3\nexpect-pixel 639 0 3\nexpect-pixel 0 479 3\n"
                             "expect-pixel 639 479 3\nexpect-pixel 320 240 3\n"
                             "screenshot started.png\n"
-                            "key alt+x\nidle\nexpect-mode 3\n") +
+                            "key alt+x\nidle\nkey enter\nidle\nexpect-mode 3\n") +
                             kBanner + "screenshot ended.png\n");
     EXPECT_EQ(run.exit_code, 0) << run.errors;
     // The desktop palette's colour 3 is shown; back in text mode the banner is grey on black.
@@ -98,9 +102,9 @@ TEST_F(ApplicationEndToEnd, TheStoredBackgroundPatternAndColoursAreDrawn) {
     // Settings block: pattern AA 55 ... (the eighth byte not FFh, so the screen is cleared
     // with the background colour 1 first), pattern colour 14.
     ResourceFileWith(1, std::string("\xAA\x55\xAA\x55\xAA\x55\xAA\x55\x03\x01\x0E", 11));
-    e2e::OrloRun run = Orlo("idle\nexpect-pixel 0 0 14\nexpect-pixel 1 0 1\nexpect-pixel 0 1 1\n"
+    e2e::OrloRun run = Orlo(kFirstStart + "idle\nexpect-pixel 0 0 14\nexpect-pixel 1 0 1\nexpect-pixel 0 1 1\n"
                             "expect-pixel 1 1 14\nexpect-pixel 639 479 14\n"
-                            "key alt+x\nidle\nexpect-mode 3\n");
+                            "key alt+x\nidle\nkey enter\nidle\nexpect-mode 3\n");
     EXPECT_EQ(run.exit_code, 0) << run.errors;
 }
 
@@ -189,9 +193,9 @@ std::pair<int, int> ClockInk(const e2e::PngPicture& p) {
     return Columns(190, 460, 505, 473, [&](int x, int y) { return p.At(x, y) != kWhite; });
 }
 
-// Where two pictures differ.
-std::pair<int, int> Differences(const e2e::PngPicture& a, const e2e::PngPicture& b) {
-    return Columns(0, 0, 639, 479, [&](int x, int y) { return a.At(x, y) != b.At(x, y); });
+// Where two pictures differ, in the rows from y0 down.
+std::pair<int, int> Differences(const e2e::PngPicture& a, const e2e::PngPicture& b, int y0 = 0) {
+    return Columns(0, y0, 639, 479, [&](int x, int y) { return a.At(x, y) != b.At(x, y); });
 }
 
 int Count(const e2e::PngPicture& p, uint32_t rgb) {
@@ -204,8 +208,8 @@ const char kClockBox[] = "expect-pixel 190 460 15\nexpect-pixel 505 473 15\nexpe
 
 TEST_F(ApplicationEndToEnd, TheClockShowsTheDateAndTimeAndRedrawsTheMinuteAlone) {
     e2e::OrloRun run = OrloAt("1994-03-09 19:05:00",
-                              std::string("idle\n") + kClockBox + "screenshot 1905.png\n"
-                              "wait 1092\nidle\nscreenshot 1906.png\nkey alt+x\nidle\n"
+                              kFirstStart + kClockBox + "screenshot 1905.png\n"
+                              "wait 1092\nidle\nscreenshot 1906.png\nkey alt+x\nidle\nkey enter\nidle\n"
                               "expect-mode 3\n");
     ASSERT_EQ(run.exit_code, 0) << run.errors;
     const e2e::PngPicture at_1905 = e2e::ReadPng(Shot("1905.png"));
@@ -224,7 +228,7 @@ TEST_F(ApplicationEndToEnd, TheClockShowsTheDateAndTimeAndRedrawsTheMinuteAlone)
 }
 
 TEST_F(ApplicationEndToEnd, TheClockSpeaksDutchAndTellsTwelveHourTime) {
-    const std::string script = "idle\nscreenshot clock.png\nkey alt+x\nidle\nexpect-mode 3\n";
+    const std::string script = kFirstStart + "screenshot clock.png\nkey alt+x\nidle\nkey enter\nidle\nexpect-mode 3\n";
     ASSERT_EQ(OrloAt("1994-03-09 19:05:00", script).exit_code, 0);
     fs::rename(dir_ / "clock.png", dir_ / "english.png");
     ResourceFileWith(32, std::string(1, '\x01'));  // Dutch
@@ -234,17 +238,18 @@ TEST_F(ApplicationEndToEnd, TheClockSpeaksDutchAndTellsTwelveHourTime) {
     const e2e::PngPicture english = e2e::ReadPng(Shot("english.png"));
     const e2e::PngPicture dutch = e2e::ReadPng(Shot("clock.png"));
     ASSERT_EQ(dutch.rgb.size(), 640u * 480u);
-    // "- Woensdag 9 Maart 1994, 07:05 PM -" is another line, still in the clock's box.
-    const auto [first, last] = Differences(english, dutch);
+    // "- Woensdag 9 Maart 1994, 07:05 PM -" is another line, still in the clock's box (the
+    // menu bar above speaks Dutch too).
+    const auto [first, last] = Differences(english, dutch, 400);
     EXPECT_GE(first, 190);
     EXPECT_LE(last, 505);
     EXPECT_NE(ClockInk(english), ClockInk(dutch));
 }
 
 TEST_F(ApplicationEndToEnd, TheScreenSaverBlanksAfterFiveMinutesAndTheWakingKeyIsLost) {
-    e2e::OrloRun run = Orlo("idle\nwait 5460\nidle\nscreenshot blank.png\n"
+    e2e::OrloRun run = Orlo(kFirstStart + "wait 5470\nidle\nscreenshot blank.png\n"
                             "key alt+x\nidle\nexpect-mode 12h\nscreenshot woken.png\n"
-                            "key alt+x\nidle\nexpect-mode 3\n");
+                            "key alt+x\nidle\nkey enter\nidle\nexpect-mode 3\n");
     ASSERT_EQ(run.exit_code, 0) << run.errors;
     const e2e::PngPicture blank = e2e::ReadPng(Shot("blank.png"));
     const e2e::PngPicture woken = e2e::ReadPng(Shot("woken.png"));
@@ -255,9 +260,9 @@ TEST_F(ApplicationEndToEnd, TheScreenSaverBlanksAfterFiveMinutesAndTheWakingKeyI
 }
 
 TEST_F(ApplicationEndToEnd, AMouseMovementEndsTheScreenSaver) {
-    e2e::OrloRun run = Orlo("idle\nwait 5460\nidle\nscreenshot blank.png\n"
+    e2e::OrloRun run = Orlo(kFirstStart + "wait 5470\nidle\nscreenshot blank.png\n"
                             "mouse 100 100\nidle\nscreenshot woken.png\n"
-                            "key alt+x\nidle\nexpect-mode 3\n");
+                            "key alt+x\nidle\nkey enter\nidle\nexpect-mode 3\n");
     ASSERT_EQ(run.exit_code, 0) << run.errors;
     EXPECT_EQ(Count(e2e::ReadPng(Shot("blank.png")), kBlack), 640 * 480);
     EXPECT_EQ(e2e::PngPixel(Shot("woken.png"), 10, 10), 0xD3D3D3u);
@@ -265,8 +270,8 @@ TEST_F(ApplicationEndToEnd, AMouseMovementEndsTheScreenSaver) {
 
 TEST_F(ApplicationEndToEnd, WithTheScreenSaverSwitchedOffTheScreenStays) {
     ResourceFileWith(43, std::string(1, '\x00'));
-    e2e::OrloRun run = Orlo("idle\nwait 5460\nidle\nscreenshot shown.png\n"
-                            "key alt+x\nidle\nexpect-mode 3\n");
+    e2e::OrloRun run = Orlo(kFirstStart + "wait 5470\nidle\nscreenshot shown.png\n"
+                            "key alt+x\nidle\nkey enter\nidle\nexpect-mode 3\n");
     ASSERT_EQ(run.exit_code, 0) << run.errors;
     EXPECT_EQ(e2e::PngPixel(Shot("shown.png"), 10, 10), 0xD3D3D3u);
 }

@@ -179,7 +179,7 @@ TEST_F(HostEndToEnd, InstalledOrloRunsTheDesktopWithoutTheBuildTree) {
         EXPECT_TRUE(fs::exists(prefix / file)) << file;
 
     std::ofstream(dir_ / "desktop.orlo")
-        << "idle\nexpect-mode 12h\nkey alt+x\nidle\nexpect-mode 3\n";
+        << "idle\nexpect-mode 12h\nwait 3\nidle\nkey enter\nidle\nkey alt+x\nidle\nkey enter\nidle\nexpect-mode 3\n";
     e2e::OrloRun run = e2e::RunOrlo(dir_, {"--headless", "--virtual-time", "--home",
                                            home_.string(), "--script",
                                            (dir_ / "desktop.orlo").string()},

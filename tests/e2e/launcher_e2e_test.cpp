@@ -228,7 +228,7 @@ TEST_F(LauncherEndToEnd, WaitForKeyEmptiesTheKeyboardFirstAndClearScreenClears) 
     e2e::OrloRun run = Orlo({"C:\\PRELUDE.EXE", "3", "1", "#O#FPC"},
                             "idle\ntype ab\nidle\nwait 20\n"
                             "expect-text 1 0 Press any key to return to Orlo...\n"
-                            "key x\nidle\nkey alt+x\nidle\nexpect-text 0 0     \n");
+                            "key x\nidle\nwait 3\nidle\nkey enter\nidle\nkey alt+x\nidle\nkey enter\nidle\nexpect-text 0 0     \n");
     EXPECT_EQ(run.exit_code, 0) << run.errors;
     EXPECT_EQ(ReadText(c_ / "prelude.txt"), "exec 0 colour      mono YYYY keys 0\n");
 }
@@ -236,7 +236,7 @@ TEST_F(LauncherEndToEnd, WaitForKeyEmptiesTheKeyboardFirstAndClearScreenClears) 
 TEST_F(LauncherEndToEnd, ClearScreenInModeSevenClearsTheMonochromeScreen) {
     fs::create_symlink(PRELUDE_PATH, c_ / "prelude");
     e2e::OrloRun run =
-        Orlo({"C:\\PRELUDE.EXE", "7", "0", "#O#F@C"}, "idle\nkey alt+x\nidle\nexpect-mode 7\n");
+        Orlo({"C:\\PRELUDE.EXE", "7", "0", "#O#F@C"}, "idle\nwait 3\nidle\nkey enter\nidle\nkey alt+x\nidle\nkey enter\nidle\nexpect-mode 7\n");
     EXPECT_EQ(run.exit_code, 0) << run.errors;
     EXPECT_EQ(ReadText(c_ / "prelude.txt"), "exec 0 colour XXXX mono      keys 0\n");
 }
@@ -249,7 +249,7 @@ TEST_F(LauncherEndToEnd, FreeSpaceOf125KbPassesAnd124Fails) {
                                       "C:\\ORLO\\OR94.EXE", "#O#F@@"};
         std::string want = std::string(kb) == "124"
                                ? "expect-text 0 0 Orlo requires at least 125 Kb free disk space.\n"
-                               : "expect-mode 12h\nkey alt+x\nidle\nexpect-mode 3\n";
+                               : "expect-mode 12h\nwait 3\nidle\nkey enter\nidle\nkey alt+x\nidle\nkey enter\nidle\nexpect-mode 3\n";
         e2e::OrloRun run = Orlo(args, "idle\n" + want);
         EXPECT_EQ(run.exit_code, 0) << kb << run.errors;
     }

@@ -1,0 +1,24 @@
+#include "shell/desktop_state.h"
+
+namespace orlo {
+
+DesktopViewState Desktop;
+
+void FocusList(View* list) {
+    if (list == nullptr) return;
+    list->TakeState(StateFocused);
+    list->TakeState(StateActive);
+}
+
+LineNode* FindHotKey(const ItemList& list, uint8_t ch) {
+    if (list.KeyFree(ch)) return nullptr;
+    for (LineNode* n = list.First; n != nullptr; n = n->Next)
+        if (n->Tag == ch) return n;
+    return nullptr;
+}
+
+bool OpenGroupLocked() {
+    return OpenGroup != nullptr && (OpenGroup->Flags & ofSecureClose) && !OpenGroup->Password().empty();
+}
+
+}  // namespace orlo

@@ -1,0 +1,656 @@
+// The Shell on a test machine with the built resource file: its start and end with the heap
+// back where it was, the menu bar against its table in both languages, the locked-group
+// guard, the single-key selection, the quit question, the introduction's pictures, the
+// error boxes of the start, the rebuild and the About box.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "graphics/vga_driver.h"
+#include "platform/pc.h"
+#include "platform/vga.h"
+#include "shell/desktop_state.h"
+#include "shell/shell.h"
+#include "system/heap.h"
+#include "system/resource_file.h"
+#include "tests/system/dos_fixture.h"
+#include "tests/toolkit/controls/menu_names.h"
+#include "texts/text_catalog.h"
+#include "toolkit/controls/idle_routine.h"
+#include "toolkit/core/dialog.h"
+#include "toolkit/core/input.h"
+#include "toolkit/core/message_boxes.h"
+
+using namespace orlo;
+namespace fs = std::filesystem;
+
+namespace {
+
+int ended_with = -1;
+void RecordEnd(int code) { ended_with = code; }
+
+// What the boxes the Shell opened were (their help contexts, and an error box's text), and
+// the key each one is answered with.
+std::vector<uint16_t> boxes;
+std::vector<std::string> error_texts;
+std::vector<Rect> box_bounds;
+uint16_t answer = kbEnter;
+std::vector<std::function<void()>> steps;
+int idle_passes = 0;
+Group* shell_group = nullptr;
+
+EventSource noted_box = NoSource;
+// A command no one answers: it brings the loop out of its wait to look at EndEvent.
+constexpr uint16_t kWakeCommand = 0x7FFF;
+
+void TestIdle(bool, uint16_t) {
+    if (TopView != nullptr && TopView != shell_group) {
+        // A box: note it once and answer it.
+        if (TopView->Handle() != noted_box) {
+            noted_box = TopView->Handle();
+            boxes.push_back(TopView->HelpCtx);
+            box_bounds.push_back(TopView->Bounds);
+            if (auto* e = dynamic_cast<ErrorBox*>(TopView)) error_texts.push_back(e->ErrorText.str());
+            platform::PushKey(platform::CurrentMachine(), answer, 0);
+            platform::Halt();
+            idle_passes = 0;
+            return;
+        }
+    } else if (!steps.empty()) {
+        auto step = steps.front();
+        steps.erase(steps.begin());
+        step();
+        idle_passes = 0;
+        return;
+    }
+    if (TopView != nullptr && ++idle_passes > 5000) {
+        ADD_FAILURE() << "a loop waited for input that never came: help context "
+                      << TopView->HelpCtx << ", " << boxes.size() << " boxes";
+        idle_passes = 0;
+        TopView->EndEvent.What = evCommand;
+        TopView->EndEvent.Command = cmTerminate;
+        Event e;
+        PostCommand(kWakeCommand, e, false);
+    }
+}
+
+class ShellTest : public DosFixture {
+protected:
+    void SetUp() override {
+        fs::create_directories(C("ORLO"));
+        fs::copy_file(RESOURCE_FILE, Ovl());
+        Put(C("ORLO/ORLO.EXE"), "");
+        // No beeps: they wait for ticks, which only a script's time would bring here.
+        for (size_t offset : {40, 41, 42}) PatchSetting(offset, 0);
+        SetEnvironment("ORLO=C:\\ORLO\\ORLO.EXE");
+        EndProgram = RecordEnd;
+        ended_with = -1;
+        boxes.clear();
+        error_texts.clear();
+        box_bounds.clear();
+        steps.clear();
+        answer = kbEnter;
+        Desktop = DesktopViewState{};
+        TopView = nullptr;
+        noted_box = NoSource;
+        IntroductionWait = 3000;
+        heap_at_start = FreeMemory();
+    }
+    void TearDown() override {
+        ExitHandler = nullptr;
+        HeapError = nullptr;
+        EndProgram = std::exit;
+        InstalledIdleRoutine = nullptr;
+        IdleHook = NoIdleHook;
+        IdlePhaseCount = 1;
+        TopView = nullptr;
+        shell_group = nullptr;
+        Desktop = DesktopViewState{};
+        EXPECT_EQ(FreeMemory(), heap_at_start) << "heap blocks left behind";
+    }
+
+    void SetEnvironment(const std::string& entry) {
+        platform::DosEnvironment("PATH");  // DOS sets its environment up first
+        char* env = m.dos.environment;
+        size_t end = 0;
+        while (env[end] != 0) end += std::strlen(env + end) + 1;
+        std::memcpy(env + end, entry.c_str(), entry.size() + 1);
+        env[end + entry.size() + 1] = 0;
+    }
+    fs::path Ovl() const { return C("ORLO/ORLO.OVL"); }
+    void PatchSetting(size_t offset, uint8_t value) {
+        std::string file = Get(Ovl());
+        file[offset] = char(value);
+        Put(Ovl(), file);
+    }
+
+    // Starts a Shell with this StartParameter; the test's idle routine takes over.
+    // Without ORLO.DAT and ORLO.LIB the start posts its two errors; unless they are kept,
+    // they are taken out of the queue.
+    void Start(Shell*& shell, const char* parameter, bool drop_start_errors = true) {
+        std::strcpy(param, parameter);
+        InstalledIdleRoutine = TestIdle;
+        shell_group = nullptr;  // until it is built, its loop is the failure window's
+        shell = new (storage) Shell(2, argv);
+        shell_group = shell;
+        if (drop_start_errors) {
+            EXPECT_EQ(Posted(), (std::vector<uint16_t>{cmDataFileError, cmLibraryError}));
+        }
+    }
+    // Runs the event loop until the steps are done and the Shell is told to end.
+    void RunSteps(Shell& shell) {
+        steps.push_back([&shell] {
+            shell.EndEvent.What = evCommand;
+            Event e;
+            PostCommand(kWakeCommand, e, false);
+        });
+        shell.Run(false);
+    }
+    void End(Shell* shell) {
+        shell->Done();
+        shell->~Shell();
+        EXPECT_EQ(ended_with, 0);
+    }
+    // One event through the Shell, as its loop hands it over.
+    static Event Send(Shell& shell, uint16_t what, uint16_t code) {
+        Event e;
+        e.What = what;
+        e.KeyCode = code;
+        TopView = &shell;
+        shell.HandleEvent(e);
+        return e;
+    }
+    static std::vector<uint16_t> Posted() { return orlo::test::PostedCommands(); }
+    static MenuBar* BarOf(Shell& shell) {
+        return static_cast<MenuBar*>(shell.FirstThat([](const View* v) { return dynamic_cast<const MenuBar*>(v) != nullptr; }));
+    }
+    static std::string Plain(const MenuItem* i) { return orlo::test::PlainName(i); }
+
+    uint32_t heap_at_start = 0;
+    alignas(Shell) unsigned char storage[sizeof(Shell)];
+    char arg0[8] = "OR94";
+    char param[8] = "#O#F@@";
+    char* argv[3] = {arg0, param, nullptr};
+};
+
+TEST_F(ShellTest, StartsWithItsMenuBarAndEndsWithTheHeapAsItWas) {
+    Shell* shell = nullptr;
+    Start(shell, "#O#F@@");
+    ASSERT_TRUE(shell->Started());
+    EXPECT_EQ(IdlePhaseCount, 2);
+    EXPECT_EQ(IntroductionWait, 1) << "not a first start";
+    ASSERT_NE(Catalogue, nullptr);
+    for (int i = 0; i < ShellStartImageCount; ++i) EXPECT_NE(ShellImages[i], nullptr) << i;
+    EXPECT_EQ(ShellImages[13], nullptr);
+    EXPECT_EQ(ShellImages[14], nullptr);
+    MenuBar* bar = BarOf(*shell);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Bounds.A, (Point{8, 26}));
+    End(shell);
+    EXPECT_EQ(Catalogue, nullptr);
+    for (uint8_t* p : ShellImages) EXPECT_EQ(p, nullptr);
+}
+
+// The main menu: every entry's name, hint, key code, command and help context.
+TEST_F(ShellTest, TheMenuBarIsTheTableInBothLanguages) {
+    struct Entry {
+        const char* name;
+        const char* hint;
+        uint16_t key, command, help;
+    };
+    struct Menu {
+        const char* title;
+        std::vector<Entry> entries;
+    };
+    const std::vector<Menu> english = {
+        {"File", {{"New...", "Ins", 0x5200, 30, 11}, {"Open", "F3", 0x3D00, 31, 12},
+                  {"Delete", "Del", 0x5300, 33, 14}, {"Modify...", "", 0x1C0A, 38, 17},
+                  {"", "", 0, 0, 0}, {"Run...", "", 0, 39, 18}, {"", "", 0, 0, 0},
+                  {"Exit Orlo", "Alt+X", 0x2D00, 1, 19}}},
+        {"Circle", {{"Open...", "Ctrl+F1..F6", 0, 107, 20}, {"Modify...", "Ctrl+F7", 0x6400, 108, 21}}},
+        {"Tools", {{"OS screen", "F5", 0x3F00, 111, 25}, {"Take a break...", "F7", 0x4100, 112, 26},
+                   {"Save desktop", "F9", 0x4300, 113, 27}, {"", "", 0, 0, 0},
+                   {"Shutdown...", "Ctrl+Back", 0x0E7F, 110, 28}}},
+        {"Options", {{"Preferences...", "", 0, 51, 31}, {"Communication...", "", 0, 52, 32},
+                     {"Date and time...", "", 0, 55, 33}, {"Mouse...", "", 0, 56, 34},
+                     {"", "", 0, 0, 0}, {"Templates...", "", 0, 114, 35}, {"", "", 0, 0, 0},
+                     {"Open", "Shift+F3", 0x5600, 53, 36}, {"Save", "Shift+F2", 0x5500, 54, 37}}},
+        {"Help", {{"Index", "Shift+F1", 0x5400, 63, 51}, {"Previous topic", "Alt+F1", 0x6800, 62, 50},
+                  {"How to use Help", "", 0, 61, 52}, {"", "", 0, 0, 0}, {"About Orlo...", "", 0, 64, 53}}},
+    };
+    for (uint8_t language : {LanguageEnglish, LanguageDutch}) {
+        SCOPED_TRACE(int(language));
+        PatchSetting(32, language);
+        Shell* shell = nullptr;
+        Start(shell, "#O#F@@");
+        MenuBar* bar = BarOf(*shell);
+        ASSERT_NE(bar, nullptr);
+        // Every title, box and shadow on the screen; the bar inside the top panel.
+        EXPECT_LE(bar->Bounds.B.X, 490);
+        EXPECT_LT(bar->Bounds.B.Y, 49);
+        size_t m = 0;
+        for (View* t = bar->Oldest; t != nullptr; t = bar->Newer(t), ++m) {
+            auto* title = static_cast<MenuTitle*>(t);
+            ASSERT_LT(m, english.size());
+            ASSERT_NE(title->Box, nullptr);
+            const Rect b = title->Box->Bounds;
+            EXPECT_EQ(b.A, (Point{int16_t(title->Bounds.A.X - 3), 54}));
+            EXPECT_LE(b.B.X + 2, 639) << english[m].title;
+            EXPECT_LE(b.B.Y + 2, 479);
+            EXPECT_EQ(title->HelpCtx, 0);
+            if (language == LanguageEnglish) {
+                EXPECT_EQ(Plain(title), english[m].title);
+            }
+            size_t i = 0;
+            for (View* v = title->Box->Oldest; v != nullptr; v = title->Box->Newer(v), ++i) {
+                auto* item = static_cast<MenuItem*>(v);
+                ASSERT_LT(i, english[m].entries.size());
+                const Entry& e = english[m].entries[i];
+                if (language == LanguageEnglish) {
+                    EXPECT_EQ(Plain(item), e.name);
+                }
+                EXPECT_EQ(Plain(item).empty(), std::string(e.name).empty()) << e.name;
+                EXPECT_EQ(item->Hint == nullptr ? "" : PString::FromCounted(item->Hint).str(), e.hint);
+                EXPECT_EQ(item->KeyCode, e.key) << e.name;
+                EXPECT_EQ(item->Command, e.command) << e.name;
+                EXPECT_EQ(item->HelpCtx, e.help) << e.name;
+            }
+            EXPECT_EQ(i, english[m].entries.size());
+        }
+        EXPECT_EQ(m, english.size());
+        if (language == LanguageDutch) {
+            auto* first = static_cast<MenuTitle*>(bar->Oldest);
+            EXPECT_EQ(Plain(first), "Bestand");
+            EXPECT_EQ(first->HotKey, AltKeyCode('B'));
+            EXPECT_EQ(Plain(static_cast<MenuItem*>(first->Box->Oldest)), "Nieuw...");
+        }
+        End(shell);
+    }
+}
+
+// A desktop built by hand: two groups ("1" and "3", and "5" taken by no item any more), the
+// first with programs "A" and "B"; the two list views as plain selectable views. The desktop
+// the Shell loaded comes back at the end.
+class HandDesktop {
+public:
+    explicit HandDesktop(Shell& shell) : saved_groups_(Groups), saved_open_(OpenGroup) {
+        groups = NewItemList(kindGroups);
+        games = static_cast<GroupItem*>(Add(*groups, new GroupItem("Games"), '1'));
+        Add(*groups, new GroupItem("Tools"), '3');
+        groups->SetKeyFree('5', false);
+        Add(*games->Programs, new ProgramItem("Editor"), 'A');
+        Add(*games->Programs, new ProgramItem("Browser"), 'B');
+        Groups = groups;
+        OpenGroup = nullptr;
+        groups_view = new View(Rect{{132, 140}, {300, 195}});
+        programs_view = new View(Rect{{356, 140}, {540, 195}});
+        groups_view->Options = programs_view->Options = OptSelectable;
+        shell.Insert(groups_view);
+        shell.Insert(programs_view);
+        Desktop.GroupsView = groups_view;
+        Desktop.ProgramsView = programs_view;
+        Desktop.MakeCurrent = [](View*, LineNode* item) { made_current = item; };
+        made_current = nullptr;
+    }
+    ~HandDesktop() {
+        Groups = saved_groups_;
+        OpenGroup = saved_open_;
+        delete groups;
+        Desktop = DesktopViewState{};
+    }
+    void Open(bool locked, bool password) {
+        OpenGroup = games;
+        games->Flags = locked ? ofSecureClose : 0;
+        AssignString(games->PasswordText, password ? "secret" : "");
+    }
+    static LineNode* Add(ItemList& list, LineNode* item, uint8_t key) {
+        item->Tag = key;
+        list.InsertLine(item, false);
+        list.SetKeyFree(key, false);
+        return item;
+    }
+
+    ItemList* groups = nullptr;
+    GroupItem* games = nullptr;
+    View* groups_view = nullptr;
+    View* programs_view = nullptr;
+    static inline LineNode* made_current = nullptr;
+
+private:
+    ItemList* saved_groups_;
+    GroupItem* saved_open_;
+};
+
+TEST_F(ShellTest, ALockedGroupLeavesOnlyOpeningClosingAndHelp) {
+    PatchSetting(21, 0);  // quit without asking
+    Shell* shell = nullptr;
+    Start(shell, "#O#F@@");
+    // Only the guard is looked at here: the help commands pass it, and no help window opens.
+    const HelpHookProc help = InstalledHelpHook;
+    InstalledHelpHook = nullptr;
+    {
+        HandDesktop desk(*shell);
+        struct Case {
+            bool locked, password;
+            uint16_t command;
+            bool refused;
+        } cases[] = {
+            {true, true, cmQuit, true},         {true, true, cmRebuildDesktop, true},
+            {true, true, cmNewObject, true},    {true, true, 0x0300 | cmQuit, true},
+            {true, true, cmOpen, false},        {true, true, cmCloseGroup, false},
+            {true, true, cmHelp, false},        {true, true, cmHelpIndex, false},
+            {true, true, 0x0100 | cmOpen, false}, {true, false, cmQuit, false},
+            {false, true, cmQuit, false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.command);
+            desk.Open(c.locked, c.password);
+            boxes.clear();
+            shell->EndEvent.What = evNothing;
+            const Event e = Send(*shell, evCommand, c.command);
+            if (c.refused) {
+                EXPECT_EQ(e.What, evNothing);
+                EXPECT_EQ(boxes, std::vector<uint16_t>{115}) << "message 327 in its box";
+                EXPECT_EQ(shell->EndEvent.What, evNothing);
+            } else {
+                EXPECT_TRUE(boxes.empty());
+            }
+            if (c.command == cmQuit && !c.refused) {
+                EXPECT_EQ(shell->EndEvent.Command, cmQuit);
+            }
+        }
+        // Esc and Alt+F3 close the open group, locked or not; without one they pass.
+        desk.Open(true, true);
+        for (uint16_t key : {kbEsc, kbAltF3}) {
+            EXPECT_EQ(Send(*shell, evKeyDown, key).What, evNothing);
+            EXPECT_EQ(Posted(), std::vector<uint16_t>{cmCloseGroup});
+        }
+        OpenGroup = nullptr;
+        EXPECT_EQ(Send(*shell, evKeyDown, kbEsc).What, evKeyDown);
+        EXPECT_TRUE(Posted().empty());
+    }
+    InstalledHelpHook = help;
+    End(shell);
+}
+
+TEST_F(ShellTest, SingleKeysSelectGroupsAndProgramsByHotKey) {
+    Shell* shell = nullptr;
+    Start(shell, "#O#F@@");
+    {
+        HandDesktop desk(*shell);
+        enum Focus { Groups, Programs, Elsewhere };
+        struct Case {
+            const char* name;
+            uint16_t key;
+            Focus focus;
+            bool open;
+            const char* selected;  // nullptr: nothing posted
+            bool consumed;
+        } cases[] = {
+            {"digit of a group", 0x0231, Groups, false, "Games", true},
+            {"digit from the group window", 0x0433, Programs, true, "Tools", true},
+            {"a free digit", 0x0332, Groups, false, nullptr, true},
+            {"a digit taken by no item", 0x0635, Groups, false, nullptr, true},
+            {"Shift+1", 0x0221, Groups, false, nullptr, false},
+            {"a letter of the open group", 0x1E61, Groups, true, "Editor", true},
+            {"a capital letter", 0x3042, Programs, true, "Browser", true},
+            {"a letter with no group open", 0x1E61, Groups, false, nullptr, true},
+            {"a free letter", 0x2E63, Programs, true, nullptr, true},
+            {"Alt+A", 0x1E00, Groups, true, nullptr, false},
+            {"Z where Y sits", 0x155A, Programs, true, nullptr, false},
+            {"no list has the focus", 0x0231, Elsewhere, true, nullptr, false},
+            {"F6 is no hot key", 0x4000, Groups, true, nullptr, false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            if (c.open)
+                desk.Open(false, false);
+            else
+                OpenGroup = nullptr;
+            TopView = shell;
+            if (c.focus == Groups) FocusList(desk.groups_view);
+            if (c.focus == Programs) FocusList(desk.programs_view);
+            if (c.focus == Elsewhere) {
+                shell->SetState(StateFocused, false);
+                desk.groups_view->State &= uint16_t(~StateFocused);
+                desk.programs_view->State &= uint16_t(~StateFocused);
+            }
+            HandDesktop::made_current = nullptr;
+            const Event e = Send(*shell, evKeyDown, c.key);
+            EXPECT_EQ(e.What == evNothing, c.consumed);
+            if (c.selected != nullptr) {
+                EXPECT_EQ(Posted(), std::vector<uint16_t>{cmOpen});
+                ASSERT_NE(HandDesktop::made_current, nullptr);
+                EXPECT_EQ(HandDesktop::made_current->GetText().str(), c.selected);
+                // The list that holds it has the focus now.
+                View* list = c.key >> 8 < 0x0F ? desk.groups_view : desk.programs_view;
+                EXPECT_TRUE(list->State & StateFocused);
+            } else {
+                EXPECT_TRUE(Posted().empty());
+                EXPECT_EQ(HandDesktop::made_current, nullptr);
+            }
+        }
+    }
+    End(shell);
+}
+
+TEST_F(ShellTest, ConfirmQuitSavesAsksAndGoesToTheRootWhateverTheAnswer) {
+    struct Case {
+        bool confirm;
+        bool save_fails;  // the drive is read-only
+        uint16_t key;     // the answer to each box
+        bool quits;
+        std::vector<uint16_t> boxes;
+    } cases[] = {
+        {true, false, kbEnter, true, {19}},   // OK (10)
+        {true, false, kbEsc, false, {19}},    // Cancel (11)
+        {true, false, kbAltF3, false, {19}},  // the close box (3)
+        {false, false, kbEsc, true, {}},      // no question: as OK
+        {true, true, kbEnter, true, {142, 19}},  // message 350, then the question as usual
+        {false, true, kbEnter, true, {142}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.key) + (c.save_fails ? " failing" : ""));
+        PatchSetting(21, c.confirm ? 1 : 0);
+        fs::remove(C("ORLO/ORLO.DAT"));
+        Shell* shell = nullptr;
+        Start(shell, "#O#F@@");
+        platform::MapDrive(m, 'C', (dir_ / "c").string(), "SYSTEM", c.save_fails, nullptr);
+        ChangeDirectory("C:\\ORLO");
+        ASSERT_STREQ(m.dos.current_dir[2], "ORLO");
+        boxes.clear();
+        answer = c.key;
+        TopView = shell;
+        EXPECT_EQ(shell->ConfirmQuit(), c.quits);
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(fs::exists(C("ORLO/ORLO.DAT")), !c.save_fails) << "the desktop saved first";
+        EXPECT_STREQ(m.dos.current_dir[2], "");
+        platform::MapDrive(m, 'C', (dir_ / "c").string(), "SYSTEM", false, nullptr);
+        End(shell);
+    }
+}
+
+TEST_F(ShellTest, TheIntroductionPicturesAreReadOnlyForAFirstStartThatWantsThem) {
+    struct Case {
+        const char* parameter;
+        bool option;
+        bool read;
+        uint16_t wait;
+    } cases[] = {
+        {"#O#T@@", true, true, 3000},
+        {"#O#T@@", false, false, 3000},
+        {"#O#F@@", true, false, 1},
+        {"#O#F@@", false, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.parameter) + (c.option ? " on" : " off"));
+        PatchSetting(20, 0);  // the start itself shows nothing
+        Shell* shell = nullptr;
+        IntroductionWait = 3000;
+        Start(shell, c.parameter);
+        // Read the resource file again as the start reads it.
+        shell->FreeImages();
+        File f;
+        OpenResourceFile(Config, f);
+        Config.Settings.ShowIntroduction = c.option;
+        shell->LoadImages(f);
+        shell->LoadOptionalImages(f);
+        CloseFile(f, false);
+        EXPECT_EQ(FileError, 0);
+        EXPECT_EQ(ShellImages[13] != nullptr, c.read);
+        EXPECT_EQ(ShellImages[14] != nullptr, c.read);
+        EXPECT_EQ(IntroductionWait, c.wait);
+        End(shell);
+    }
+}
+
+TEST_F(ShellTest, TheIntroductionIsDrawnOnAFirstStartAndItsPicturesFreed) {
+    Shell* shell = nullptr;
+    Start(shell, "#O#T@@");
+    ASSERT_TRUE(shell->Started());
+    EXPECT_EQ(ShellImages[13], nullptr);
+    EXPECT_EQ(ShellImages[14], nullptr);
+    // Still in the frame buffer: the grey screen, the two white panels, the banner's frame
+    // and its inner shade.
+    auto px = [&](int x, int y) { return platform::VgaPixel(m.vga, x, y); };
+    EXPECT_EQ(px(0, 0), 8);
+    EXPECT_EQ(px(639, 479), 8);
+    EXPECT_EQ(px(59, 100), 8);
+    EXPECT_EQ(px(580, 315), 15);
+    EXPECT_EQ(px(581, 315), 8);
+    EXPECT_EQ(px(70, 348), 0);
+    EXPECT_EQ(px(570, 420), 0);
+    EXPECT_EQ(px(71, 349), 7);
+    EXPECT_EQ(px(72, 400), 7) << "the left band";
+    EXPECT_EQ(px(300, 350), 7) << "the top band";
+    EXPECT_EQ(px(569, 419), 15);
+    End(shell);
+}
+
+TEST_F(ShellTest, AFirstStartWithoutDataFileAndLibraryShowsBothErrorsEachOnce) {
+    Shell* shell = nullptr;
+    Start(shell, "#O#F@@", false);
+    RunSteps(*shell);
+    EXPECT_EQ(error_texts, (std::vector<std::string>{"Orlo could not load the data file",
+                                                     "Library file not found"}));
+    End(shell);
+}
+
+TEST_F(ShellTest, UnknownCommandsAndTheOtherPartsCommandsShowNothing) {
+    Shell* shell = nullptr;
+    Start(shell, "#O#F@@");
+    for (uint16_t c : {uint16_t(15), uint16_t(30), uint16_t(51), uint16_t(113), uint16_t(200), uint16_t(0x1234)}) {
+        Send(*shell, evCommand, c);
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(shell->EndEvent.What, evNothing);
+    End(shell);
+}
+
+TEST_F(ShellTest, TheAboutBoxIsCentredWithItsHelpContext) {
+    Shell* shell = nullptr;
+    Start(shell, "#O#F@@");
+    Send(*shell, evCommand, cmAbout);
+    EXPECT_EQ(boxes, std::vector<uint16_t>{54});
+    ASSERT_EQ(box_bounds.size(), 1u);
+    EXPECT_EQ(box_bounds[0], (Rect{{121, 89}, {516, 389}}));
+    End(shell);
+}
+
+TEST_F(ShellTest, TheRebuildBuildsViewsAndMenusAgainAndKeepsTheFocus) {
+    Shell* shell = nullptr;
+    Start(shell, "#O#F@@");
+    static HandDesktop* desk = nullptr;
+    static int detached = 0;
+    detached = 0;
+    {
+        HandDesktop hand(*shell);
+        desk = &hand;
+        hand.Open(false, false);
+        Desktop.DetachViews = [] { ++detached; };
+        // The views come back as new objects (the hand state's fields are updated).
+        Desktop.BuildViews = [](Group& s) {
+            desk->groups_view = new View(Rect{{132, 140}, {300, 195}});
+            desk->programs_view = new View(Rect{{356, 140}, {540, 195}});
+            desk->groups_view->Options = desk->programs_view->Options = OptSelectable;
+            s.Insert(desk->groups_view);
+            s.Insert(desk->programs_view);
+            Desktop.GroupsView = desk->groups_view;
+            Desktop.ProgramsView = desk->programs_view;
+        };
+        TopView = shell;
+        FocusList(hand.programs_view);
+        CurrentLanguage = LanguageDutch;
+        Send(*shell, evCommand, cmRebuildDesktop);
+        EXPECT_EQ(detached, 1);
+        EXPECT_EQ(DesktopHead.Focused, 1);
+        EXPECT_TRUE(hand.programs_view->State & StateFocused);
+        EXPECT_FALSE(hand.groups_view->State & StateFocused);
+        MenuBar* bar = BarOf(*shell);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(Plain(static_cast<MenuItem*>(bar->Oldest)), "Bestand");
+        // With the focus in the groups list it stays there.
+        FocusList(hand.groups_view);
+        CurrentLanguage = LanguageEnglish;
+        Send(*shell, evCommand, cmRebuildDesktop);
+        EXPECT_EQ(DesktopHead.Focused, 0);
+        EXPECT_TRUE(hand.groups_view->State & StateFocused);
+        EXPECT_EQ(Plain(static_cast<MenuItem*>(BarOf(*shell)->Oldest)), "File");
+    }
+    End(shell);
+}
+
+// Block `index` of the resource file, counted over the toolkit's and the shell's blocks.
+size_t BlockOffset(const std::string& file, int index) {
+    size_t at = kSettingsBlockSize;
+    for (int i = 0; i < index; ++i) at += 2 + uint8_t(file[at]) + 256 * uint8_t(file[at + 1]);
+    return at;
+}
+
+TEST_F(ShellTest, ADamagedShellBlockGivesTheFailureWindowAndLeaksNothing) {
+    struct Case {
+        int block;  // of the shell's blocks
+        const char* parameter;
+    } cases[] = {
+        {0, "#O#F@@"},   // the logo
+        {14, "#O#T@@"},  // the second introduction picture, with the first one already read
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        fs::copy_file(RESOURCE_FILE, Ovl(), fs::copy_options::overwrite_existing);
+        for (size_t offset : {40, 41, 42}) PatchSetting(offset, 0);
+        std::string file = Get(Ovl());
+        const size_t at = BlockOffset(file, ToolkitResourceCount + c.block) + 2;
+        file[at] = '\xFF';
+        file[at + 1] = '\x7F';
+        Put(Ovl(), file);
+        ended_with = -1;
+        Shell* shell = nullptr;
+        Start(shell, c.parameter, false);  // the failure window is answered as a box
+        EXPECT_FALSE(shell->Started());
+        EXPECT_EQ(ended_with, 0);
+        for (uint8_t* p : ShellImages) EXPECT_EQ(p, nullptr);
+        shell->~Shell();
+        EXPECT_EQ(FreeMemory(), heap_at_start);
+    }
+}
+
+TEST_F(ShellTest, SaveDesktopWritesTheDataFileAndReportsAFailure) {
+    Shell* shell = nullptr;
+    Start(shell, "#O#F@@");
+    Send(*shell, evCommand, cmSaveDesktop);
+    EXPECT_TRUE(fs::exists(C("ORLO/ORLO.DAT")));
+    EXPECT_TRUE(error_texts.empty());
+    platform::MapDrive(m, 'C', (dir_ / "c").string(), "SYSTEM", true, nullptr);
+    MarkModified();
+    Send(*shell, evCommand, cmSaveDesktop);
+    EXPECT_EQ(error_texts, std::vector<std::string>{"Orlo could not save the desktop"});
+    platform::MapDrive(m, 'C', (dir_ / "c").string(), "SYSTEM", false, nullptr);
+    End(shell);
+}
+
+}  // namespace
