@@ -28,14 +28,14 @@ constexpr uint16_t kShutdownMessage = 342;  // also the title's label
 constexpr uint16_t kBreakMessage = 344;     // also the title's label
 constexpr uint16_t kShutdownHelp = 139;
 constexpr uint16_t kBreakHelp = 136;
+// Ticks a Shift key must be held without a break to end the break: above 50.
+constexpr uint16_t kBreakShiftTicks = 50;
+
 // The user name of a settings block, cut to its field whatever a damaged file says.
 PString UserName(const SettingsBlock& s) {
     const size_t n = std::min<size_t>(s.UserName[0], sizeof s.UserName - 1);
     return PString(std::string_view(reinterpret_cast<const char*>(s.UserName + 1), n));
 }
-
-// Ticks a Shift key must be held without a break to end the break: above 50.
-constexpr uint16_t kBreakShiftTicks = 50;
 
 }  // namespace
 

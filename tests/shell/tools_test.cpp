@@ -205,6 +205,8 @@ TEST_F(ToolsTest, OpenOptionsPostsWhatChanged) {
         {"the time format", [](SettingsBlock& s) { s.TimeFormat = 0; }, {16}},
         {"name and time format", [](SettingsBlock& s) { s.TimeFormat = 0, s.UserName[0] = 2; }, {15, 16}},
         {"the mouse", [](SettingsBlock& s) { s.MouseRatioX = 3, s.MouseRatioY = 9; }, {}},
+        // A length beyond the name's field is read only as far as the field goes.
+        {"a damaged name", [](SettingsBlock& s) { s.UserName[0] = 200; }, {15}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
