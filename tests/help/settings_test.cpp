@@ -45,12 +45,6 @@ protected:
                       t.ch(), t.cl(), t.dh(), t.dl());
         return text;
     }
-    // The commands waiting in the queue, taken out.
-    static std::vector<uint16_t> Posted() {
-        std::vector<uint16_t> commands;
-        for (Event e; ReadCommandEvent(e), e.What == evCommand;) commands.push_back(e.Command);
-        return commands;
-    }
     void Alt(char letter) { Key(AltKeyCode(uint8_t(letter))); }
     // Characters as the BIOS gives them on a US keyboard: digits, "/" and ":".
     void Type(const char* text) {
@@ -58,15 +52,6 @@ protected:
             uint16_t scan = *c == '0' ? 0x0B : *c == '/' ? 0x35 : *c == ':' ? 0x27 : uint16_t(*c - '1' + 2);
             Key(uint16_t(scan << 8 | uint8_t(*c)));
         }
-    }
-    // The error box that the next step finds open, closed with Enter.
-    void ExpectErrorBox(uint16_t code) {
-        Step([this, code] {
-            auto* box = dynamic_cast<ErrorBox*>(TopView);
-            ASSERT_NE(box, nullptr) << "no error box for " << code;
-            EXPECT_EQ(box->ErrorText, catalogue_.DosErrorText(code));
-        });
-        Key(kbEnter);
     }
     // The idle routine's call of the idle hook, which the loops of these tests leave out.
     void IdlePass() { Step([] { IdleHook(false, 0); }); }
@@ -181,7 +166,7 @@ TEST_F(SettingsTest, CommunicationDialogStoresItsChoicesOnOk) {
         for (char letter : c.alt_letters) Alt(letter);
         Key(c.end);
         CommunicationDialog();
-        EXPECT_EQ(Posted(), c.posted) << c.name;
+        EXPECT_EQ(PostedCommands(), c.posted) << c.name;
         EXPECT_EQ(s.Language, c.language_after) << c.name;
         EXPECT_EQ(CurrentLanguage, c.language_after) << c.name;
         EXPECT_EQ(s.TimeFormat, c.time_format_after) << c.name;
@@ -199,7 +184,7 @@ TEST_F(SettingsTest, CommunicationDialogSounds) {
         Alt('N');
         Key(end);
         CommunicationDialog();
-        EXPECT_TRUE(Posted().empty());
+        EXPECT_TRUE(PostedCommands().empty());
         const bool ok = end == kbEnter;
         EXPECT_EQ(s.BeepErrors, ok ? 0 : 1);
         EXPECT_EQ(s.BeepQuestions, ok ? 1 : 0);
@@ -246,7 +231,7 @@ TEST_F(SettingsTest, DateTimeDialogSetsEachFieldOnItsOwn) {
         for (uint16_t code : c.errors) ExpectErrorBox(code);
         DateTimeDialog();
         EXPECT_EQ(TopView, nullptr) << c.name;
-        EXPECT_EQ(Posted(), c.posted) << c.name;
+        EXPECT_EQ(PostedCommands(), c.posted) << c.name;
         EXPECT_EQ(Clock().substr(0, 19), std::string(c.clock).substr(0, 19)) << c.name;
     }
 }

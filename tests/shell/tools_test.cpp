@@ -63,20 +63,6 @@ protected:
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    static std::vector<uint16_t> Posted() {
-        std::vector<uint16_t> commands;
-        for (Event e; ReadCommandEvent(e), e.What == evCommand;) commands.push_back(e.Command);
-        return commands;
-    }
-    // The error box that the next step finds open, closed with Enter.
-    void ExpectErrorBox(uint16_t code) {
-        Step([this, code] {
-            auto* box = dynamic_cast<ErrorBox*>(TopView);
-            ASSERT_NE(box, nullptr) << "no error box";
-            EXPECT_EQ(box->ErrorText, catalogue_.DosErrorText(code));
-        });
-        Key(kbEnter);
-    }
     std::vector<std::string> CatalogueLines() {
         std::vector<std::string> lines;
         for (LineNode* n = catalogue_.First; n != nullptr; n = n->Next) lines.push_back(n->GetText().str());
@@ -219,7 +205,7 @@ TEST_F(ToolsTest, OpenOptionsPostsWhatChanged) {
         event.What = evCommand;
         event.Command = 53;
         OpenOptions(event);
-        EXPECT_EQ(Posted(), c.posted);
+        EXPECT_EQ(PostedCommands(), c.posted);
         EXPECT_EQ(std::memcmp(&Config.Settings, &expected, sizeof expected), 0);
         EXPECT_EQ(FileError, 0);
         EXPECT_EQ(CurrentLanguage, expected.Language);
@@ -242,7 +228,7 @@ TEST_F(ToolsTest, OpenOptionsWithoutAWholeFileKeepsTheSettings) {
         ExpectErrorBox(cut ? kErrorDiskRead : 2);
         Event event;
         OpenOptions(event);
-        EXPECT_TRUE(Posted().empty());
+        EXPECT_TRUE(PostedCommands().empty());
         EXPECT_EQ(std::memcmp(&Config.Settings, &before, sizeof before), 0);
     }
 }
