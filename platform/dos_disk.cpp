@@ -70,13 +70,15 @@ void DriveIoctl(Regs& r) {
 
 namespace {
 
-// The BIOS's hard disks 80h, 81h ...: the mapped drives from C: on, in letter order. The
-// drive for `number`, or -1; `count` gets the number of hard disks.
+// The BIOS's hard disks 80h, 81h ...: the drives from C: on that are mapped as hard disks
+// (every drive but the default D: and Z:), in letter order. The drive for `number`, or -1;
+// `count` gets the number of hard disks.
 int HardDisk(uint8_t number, int& count) {
     count = 0;
     int found = -1;
     for (int d = 2; d < 26; ++d) {
-        if (!dos::DriveMapped(CurrentMachine(), d)) continue;
+        if (!dos::DriveMapped(CurrentMachine(), d) || !CurrentMachine().dos.drives[d].hard_disk)
+            continue;
         if (number >= 0x80 && count == number - 0x80) found = d;
         ++count;
     }

@@ -30,6 +30,7 @@ bool MapDrive(Machine& m, char letter, const std::string& host_dir, const std::s
     if (host_dir.empty() || host_dir.size() >= sizeof d.host_dir) return false;
     d = Drive{};
     d.mapped = 1;
+    d.hard_disk = 1;
     d.read_only = read_only;
     d.has_free = free_kb != nullptr;
     d.free_kb = free_kb ? *free_kb : 0;
@@ -52,9 +53,13 @@ std::string DefaultMachineHome() {
 
 void MapDefaultDrives(Machine& m, const std::string& home) {
     MapDrive(m, 'C', home, "", false, nullptr);
-    if (const char* user_home = std::getenv("HOME"); user_home && *user_home)
+    // The user's home and the root are DOS drives, but no disks of this machine's BIOS.
+    if (const char* user_home = std::getenv("HOME"); user_home && *user_home) {
         MapDrive(m, 'D', user_home, "", false, nullptr);
+        m.dos.drives[3].hard_disk = 0;
+    }
     MapDrive(m, 'Z', "/", "", true, nullptr);
+    m.dos.drives[25].hard_disk = 0;
 }
 
 namespace {

@@ -14,14 +14,16 @@
 namespace platform {
 
 // Maps drive `letter` to `host_dir`; false when the letter is not A-Z or the path too long.
-// An empty label gives the letter's default (C: ORLO, D: HOME, Z: ROOT, others none).
+// An empty label gives the letter's default (C: ORLO, D: HOME, Z: ROOT, others none). The
+// drive is one of the BIOS's hard disks.
 bool MapDrive(Machine& machine, char letter, const std::string& host_dir, const std::string& label,
               bool read_only, const uint32_t* free_kb);
 
 // The machine home: $XDG_DATA_HOME/orlo, else ~/.local/share/orlo.
 std::string DefaultMachineHome();
 
-// C: the machine home, D: the user's home (when $HOME is set), Z: the root, read-only.
+// C: the machine home, D: the user's home (when $HOME is set), Z: the root, read-only. Only
+// C: is a hard disk of the BIOS.
 void MapDefaultDrives(Machine& machine, const std::string& home);
 
 // The host path of an existing file or directory named by a DOS path ("C:\ORLO\ORLO.EXE",

@@ -110,7 +110,7 @@ struct Drive {
     uint8_t mapped;
     uint8_t read_only;
     uint8_t has_free;  // free_kb replaces the host's free space (for tests)
-    uint8_t pad;
+    uint8_t hard_disk; // one of the BIOS's hard disks (INT 13h)
     uint32_t free_kb;
     char label[12];    // volume label, upper case, at most 11 characters
     char host_dir[4096];

@@ -33,6 +33,19 @@ void ComplementString(PString& s) {
 
 void FillString(PString& s, uint8_t n, uint8_t ch) { s = PString(n, ch); }
 
+PString DecimalText(uint32_t n) {
+    char text[12];
+    std::snprintf(text, sizeof text, "%u", unsigned(n));
+    return PString(text);
+}
+
+PString TwoDigits(unsigned n) {
+    PString s;
+    s += char('0' + n / 10 % 10);
+    s += char('0' + n % 10);
+    return s;
+}
+
 PString HexText(uint16_t value, bool wide) {
     static const char kDigits[] = "0123456789ABCDEF";
     PString s;

@@ -20,6 +20,11 @@ void ComplementString(PString& s);
 // s := n copies of ch (at most 255).
 void FillString(PString& s, uint8_t n, uint8_t ch);
 
+// Decimal digits of n, without leading zeros ("0" for 0).
+PString DecimalText(uint32_t n);
+// The last two decimal digits of n, with a leading zero ("07").
+PString TwoDigits(unsigned n);
+
 // Upper-case hexadecimal: 4 digits of value when wide, else 2 digits of its low byte.
 PString HexText(uint16_t value, bool wide);
 

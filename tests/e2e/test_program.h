@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "platform/pc.h"
 #include "system/config.h"
@@ -17,10 +18,11 @@
 
 namespace orlo::test_program {
 
-// Appends a line to C:\RESULTS.TXT, which is written anew with every line of this run.
+// Appends a line to C:\RESULTS.TXT, which is written anew with every line of this run (kept
+// as a std::string: a run's lines soon pass the 255 characters of a PString).
 inline void Record(const PString& line) {
-    static PString results;
-    results += line;
+    static std::string results;
+    results += line.view();
     results += "\r\n";
     File f;
     OpenFile(f, "C:\\RESULTS.TXT", true);

@@ -672,6 +672,30 @@ TEST_F(DosTest, HardDisksOfTheBios) {
     EXPECT_EQ(r.ah(), 0);
 }
 
+// The default D: (the user's home) and Z: (the root) are drives of DOS, not disks of the
+// BIOS; a drive mapped on purpose, D: too, is one.
+TEST_F(DosTest, OnlyMappedDrivesAreHardDisks) {
+    auto disks = [] {
+        Regs r;
+        r.ax = 0x0800;
+        r.dx = 0x0080;
+        Int(0x13, r);
+        return r.carry ? -1 : int(r.dl());
+    };
+    const char* home = std::getenv("HOME");
+    const std::string saved = home ? home : "";
+    setenv("HOME", root_.c_str(), 1);
+    MapDefaultDrives(m, C().string());
+    if (home) setenv("HOME", saved.c_str(), 1); else unsetenv("HOME");
+    ASSERT_TRUE(dos::DriveMapped(m, 3));
+    ASSERT_TRUE(dos::DriveMapped(m, 25));
+    EXPECT_EQ(disks(), 3);  // C:, E: and R:
+    MapDrive(m, 'D', root_.string(), "", false, nullptr);
+    EXPECT_EQ(disks(), 4);
+    for (int d : {2, 3, 4, 17}) m.dos.drives[d] = Drive{};  // C:, D:, E:, R:
+    EXPECT_EQ(disks(), -1);  // no hard disk at all
+}
+
 TEST_F(DosTest, ParseFileNameAdvancesSi) {
     FarPtr text = Text("  c:readme.txt next");
     FarPtr fcb{0xE00, scratch_.seg};

@@ -4,6 +4,7 @@
 #include "graphics/vga_driver.h"
 #include "platform/pc.h"
 #include "system/config.h"
+#include "system/strings.h"
 #include "texts/text_catalog.h"
 #include "toolkit/core/input.h"
 
@@ -14,22 +15,6 @@ namespace {
 constexpr uint16_t kFirstWeekday = 210;  // Sunday; Saturday is 216
 constexpr uint16_t kFirstMonth = 220;    // January; December is 231
 constexpr uint8_t kTwentyFourHours = 1;  // the time format setting
-
-PString TwoDigits(unsigned n) {
-    PString s;
-    s += char('0' + n / 10 % 10);
-    s += char('0' + n % 10);
-    return s;
-}
-
-PString Decimal(unsigned n) {
-    PString digits;
-    do digits += char('0' + n % 10);
-    while ((n /= 10) != 0);
-    PString s;
-    for (size_t i = digits.size(); i > 0; --i) s += char(digits[i - 1]);
-    return s;
-}
 
 PString Cut(PString s, size_t n) {
     if (s.size() > n) s.resize(n);
@@ -130,8 +115,8 @@ void ClockView::BuildTimeText() {
 void ClockView::BuildClockText() {
     BuildTimeText();
     const unsigned y = DateStamp[0] & 0xFF;
-    const PString year = Decimal(y < 80 ? 2000 + y : 1900 + y);
-    const PString day = Decimal(DateStamp[1] & 0xFF);
+    const PString year = DecimalText(y < 80 ? 2000 + y : 1900 + y);
+    const PString day = DecimalText(DateStamp[1] & 0xFF);
     TextCatalog catalogue;
     const PString weekday = catalogue.Label(uint16_t(kFirstWeekday + (DateStamp[1] >> 8))) + " ";
     const PString month = catalogue.Label(uint16_t(kFirstMonth - 1 + (DateStamp[0] >> 8))) + " ";

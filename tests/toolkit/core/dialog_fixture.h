@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "platform/dos_paths.h"
 #include "system/config.h"
@@ -18,6 +19,7 @@
 #include "toolkit/core/application.h"
 #include "toolkit/core/commands.h"
 #include "toolkit/core/input.h"
+#include "toolkit/core/message_boxes.h"
 
 namespace orlo::test {
 
@@ -66,6 +68,23 @@ protected:
     }
 
     uint8_t Pixel(int x, int y) { return GetPixel(int16_t(x), int16_t(y)); }
+
+    // The error box that the next step finds open, showing the text of `code`, closed with
+    // Enter.
+    void ExpectErrorBox(uint16_t code) {
+        Step([code] {
+            auto* box = dynamic_cast<ErrorBox*>(TopView);
+            ASSERT_NE(box, nullptr) << "no error box for " << code;
+            EXPECT_EQ(box->ErrorText, Catalogue->DosErrorText(code));
+        });
+        Key(kbEnter);
+    }
+    // The commands waiting in the queue, taken out.
+    static std::vector<uint16_t> PostedCommands() {
+        std::vector<uint16_t> commands;
+        for (Event e; ReadCommandEvent(e), e.What == evCommand;) commands.push_back(e.Command);
+        return commands;
+    }
 
 private:
     static void Idle(bool, uint16_t) {

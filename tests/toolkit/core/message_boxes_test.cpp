@@ -60,12 +60,13 @@ TEST(ErrorBoxWidth, IsTheTextPlus70AboveTwoHundredPixels) {
 }
 
 TEST_F(MessageBoxTest, OnlyTheWidestErrorTextWidensItsBox) {
-    // Every error text fits the 270-pixel box but one: the Dutch text of code 16.
+    // Every error text fits the 270-pixel box but three Dutch ones: code 16, and the invalid
+    // date and time (224, 225).
     for (uint8_t language : {LanguageEnglish, LanguageDutch}) {
         CurrentLanguage = language;
         for (uint16_t code = 1; code < 300; ++code) {
             const int w = TextWidth(ToolkitFont(1), catalogue_.DosErrorText(code));
-            if (language == LanguageDutch && code == 16) {
+            if (language == LanguageDutch && (code == 16 || code == 224 || code == 225)) {
                 EXPECT_GT(w, 200);
                 EXPECT_EQ(ErrorBox(code).BoxWidth, w + 70);
             } else {
