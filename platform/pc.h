@@ -102,6 +102,13 @@ public:
 // back), so a loop that waits for a button's release ends even if a key came first.
 void Halt();
 
+// The program needs no timer tick on time for the next `ticks` ticks (1: the next tick, as
+// without this): its next wait for input or an interrupt may sleep until that many ticks have
+// passed, and the ticks it sleeps through run the handlers, in order, the moment it wakes,
+// before anything else. Input wakes it at once, as ever. It holds for that one wait, and only
+// while nothing happens first: a tick or input delivered, or work done before a poll, undoes it.
+void NextTickNeeded(uint32_t ticks);
+
 // Lets `ms` milliseconds pass: a sleep in real time, a step of the clock in virtual time.
 // Ticks falling in that span run the handlers.
 void Sleep(uint32_t ms);
