@@ -108,10 +108,29 @@ void PutBigEndian(uint8_t* p, uint64_t v) {
     std::memcpy(p, &v, 8);
 }
 
+// Sixteen bytes as eight 16-bit lanes, for shifts by the same count in every byte.
+using Lanes = uint16_t __attribute__((vector_size(16)));
+
 // out[k] := NOT the low byte of ((row[k] x 256 + row[k + 1]) shifted right by `shift`), for
-// k < count: the bits of row[] from bit 8 - shift on. Eight bytes a step, as one 64-bit
-// number: the eight bytes after row[k], moved right, with the end of row[k] coming in.
+// k < count: the bits of row[] from bit 8 - shift on. Sixteen bytes a step: each byte's own
+// bits moved left and its right neighbour's moved right, shifted as 16-bit lanes and masked
+// to the bits that stay in their byte; the last step overlaps the one before (each byte
+// depends on row[] alone). Short rows eight bytes a step as one 64-bit number, or bytewise.
 void ShiftedInverse(const uint8_t* row, uint8_t* out, int count, int shift) {
+    if (count >= 16) {
+        const Lanes left = Lanes{} + uint16_t(uint8_t(0xFF << (8 - shift)) * 0x101);
+        const Lanes right = Lanes{} + uint16_t(uint8_t(0xFF >> shift) * 0x101);
+        const auto step = [&](int k) {
+            Lanes own, next;
+            std::memcpy(&own, row + k, 16);
+            std::memcpy(&next, row + k + 1, 16);
+            const Lanes bits = ~(((own << (8 - shift)) & left) | ((next >> shift) & right));
+            std::memcpy(out + k, &bits, 16);
+        };
+        for (int k = 0; k + 16 < count; k += 16) step(k);
+        step(count - 16);
+        return;
+    }
     int k = 0;
     for (; k + 8 <= count; k += 8) {
         uint64_t bits = BigEndian(row + k + 1);
