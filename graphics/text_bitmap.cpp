@@ -14,6 +14,8 @@ namespace {
 
 constexpr uint16_t kGcPort = 0x3CE;
 constexpr int kScreenBytesPerRow = 80;
+// What BlitTextBitmap turns into screen bytes before each write.
+constexpr int kBlockBytes = 2048;
 
 // Graphics controller registers.
 constexpr uint8_t kEnableSetReset = 1;
@@ -210,17 +212,29 @@ void BlitTextBitmap(const uint8_t* buffer, Point at) {
     Gc(kBitMask, 0xFF);
     Gc(kDataRotate, 0x00);
     const int shift = at.X & 7;
-    uint16_t line = uint16_t(at.Y * kScreenBytesPerRow + (at.X >> 3));
-    const uint8_t* row = buffer + TextBitmapHeaderSize;
-    uint8_t out[kScreenBytesPerRow];
-    for (int y = 0; y < shape.rows; ++y, row += shape.stride) {
-        // A screen row's worth at a time.
-        for (int from = 0; from < shape.bytes; from += kScreenBytesPerRow) {
-            const int count = std::min(shape.bytes - from, kScreenBytesPerRow);
-            ShiftedInverse(row + from, out, count, shift);
-            platform::VideoWriteSpan(uint16_t(line + from), out, count);
+    const int top = at.Y * kScreenBytesPerRow + (at.X >> 3);
+    const uint8_t* rows = buffer + TextBitmapHeaderSize;
+    uint8_t block[kBlockBytes];
+    if (shape.bytes <= kBlockBytes) {
+        // As many whole rows at a time as the block holds, in one write.
+        const int batch = kBlockBytes / shape.bytes;
+        for (int y = 0; y < shape.rows; y += batch) {
+            const int n = std::min(batch, shape.rows - y);
+            for (int r = 0; r < n; ++r)
+                ShiftedInverse(rows + (y + r) * shape.stride, block + r * shape.bytes, shape.bytes,
+                               shift);
+            platform::VideoWriteRows(uint16_t(top + y * kScreenBytesPerRow), kScreenBytesPerRow,
+                                     block, shape.bytes, n);
         }
-        line = uint16_t(line + kScreenBytesPerRow);
+        return;
+    }
+    // Rows longer than the block, a piece at a time.
+    for (int y = 0; y < shape.rows; ++y) {
+        for (int from = 0; from < shape.bytes; from += kBlockBytes) {
+            const int count = std::min(shape.bytes - from, kBlockBytes);
+            ShiftedInverse(rows + y * shape.stride + from, block, count, shift);
+            platform::VideoWriteSpan(uint16_t(top + y * kScreenBytesPerRow + from), block, count);
+        }
     }
 }
 
