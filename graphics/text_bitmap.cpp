@@ -120,8 +120,9 @@ using Lanes = uint16_t __attribute__((vector_size(16)));
 // depends on row[] alone). Short rows eight bytes a step as one 64-bit number, or bytewise.
 void ShiftedInverse(const uint8_t* row, uint8_t* out, int count, int shift) {
     if (count >= 16) {
-        const Lanes left = Lanes{} + uint16_t(uint8_t(0xFF << (8 - shift)) * 0x101);
-        const Lanes right = Lanes{} + uint16_t(uint8_t(0xFF >> shift) * 0x101);
+        const uint16_t l = uint16_t(uint8_t(0xFF << (8 - shift)) * 0x101);
+        const uint16_t r = uint16_t(uint8_t(0xFF >> shift) * 0x101);
+        const Lanes left = {l, l, l, l, l, l, l, l}, right = {r, r, r, r, r, r, r, r};
         const auto step = [&](int k) {
             Lanes own, next;
             std::memcpy(&own, row + k, 16);
