@@ -14,6 +14,8 @@ namespace {
 
 constexpr uint16_t kGcPort = 0x3CE;
 constexpr int kScreenBytesPerRow = 80;
+// What BlitTextBitmap turns into screen bytes before each write.
+constexpr int kBlockBytes = 2048;
 
 // Graphics controller registers.
 constexpr uint8_t kEnableSetReset = 1;
@@ -108,10 +110,30 @@ void PutBigEndian(uint8_t* p, uint64_t v) {
     std::memcpy(p, &v, 8);
 }
 
+// Sixteen bytes as eight 16-bit lanes, for shifts by the same count in every byte.
+using Lanes = uint16_t __attribute__((vector_size(16)));
+
 // out[k] := NOT the low byte of ((row[k] x 256 + row[k + 1]) shifted right by `shift`), for
-// k < count: the bits of row[] from bit 8 - shift on. Eight bytes a step, as one 64-bit
-// number: the eight bytes after row[k], moved right, with the end of row[k] coming in.
+// k < count: the bits of row[] from bit 8 - shift on. Sixteen bytes a step: each byte's own
+// bits moved left and its right neighbour's moved right, shifted as 16-bit lanes and masked
+// to the bits that stay in their byte; the last step overlaps the one before (each byte
+// depends on row[] alone). Short rows eight bytes a step as one 64-bit number, or bytewise.
 void ShiftedInverse(const uint8_t* row, uint8_t* out, int count, int shift) {
+    if (count >= 16) {
+        const uint16_t l = uint16_t(uint8_t(0xFF << (8 - shift)) * 0x101);
+        const uint16_t r = uint16_t(uint8_t(0xFF >> shift) * 0x101);
+        const Lanes left = {l, l, l, l, l, l, l, l}, right = {r, r, r, r, r, r, r, r};
+        const auto step = [&](int k) {
+            Lanes own, next;
+            std::memcpy(&own, row + k, 16);
+            std::memcpy(&next, row + k + 1, 16);
+            const Lanes bits = ~(((own << (8 - shift)) & left) | ((next >> shift) & right));
+            std::memcpy(out + k, &bits, 16);
+        };
+        for (int k = 0; k + 16 < count; k += 16) step(k);
+        step(count - 16);
+        return;
+    }
     int k = 0;
     for (; k + 8 <= count; k += 8) {
         uint64_t bits = BigEndian(row + k + 1);
@@ -191,17 +213,29 @@ void BlitTextBitmap(const uint8_t* buffer, Point at) {
     Gc(kBitMask, 0xFF);
     Gc(kDataRotate, 0x00);
     const int shift = at.X & 7;
-    uint16_t line = uint16_t(at.Y * kScreenBytesPerRow + (at.X >> 3));
-    const uint8_t* row = buffer + TextBitmapHeaderSize;
-    uint8_t out[kScreenBytesPerRow];
-    for (int y = 0; y < shape.rows; ++y, row += shape.stride) {
-        // A screen row's worth at a time.
-        for (int from = 0; from < shape.bytes; from += kScreenBytesPerRow) {
-            const int count = std::min(shape.bytes - from, kScreenBytesPerRow);
-            ShiftedInverse(row + from, out, count, shift);
-            platform::VideoWriteSpan(uint16_t(line + from), out, count);
+    const int top = at.Y * kScreenBytesPerRow + (at.X >> 3);
+    const uint8_t* rows = buffer + TextBitmapHeaderSize;
+    uint8_t block[kBlockBytes];
+    if (shape.bytes <= kBlockBytes) {
+        // As many whole rows at a time as the block holds, in one write.
+        const int batch = kBlockBytes / shape.bytes;
+        for (int y = 0; y < shape.rows; y += batch) {
+            const int n = std::min(batch, shape.rows - y);
+            for (int r = 0; r < n; ++r)
+                ShiftedInverse(rows + (y + r) * shape.stride, block + r * shape.bytes, shape.bytes,
+                               shift);
+            platform::VideoWriteRows(uint16_t(top + y * kScreenBytesPerRow), kScreenBytesPerRow,
+                                     block, shape.bytes, n);
         }
-        line = uint16_t(line + kScreenBytesPerRow);
+        return;
+    }
+    // Rows longer than the block, a piece at a time.
+    for (int y = 0; y < shape.rows; ++y) {
+        for (int from = 0; from < shape.bytes; from += kBlockBytes) {
+            const int count = std::min(shape.bytes - from, kBlockBytes);
+            ShiftedInverse(rows + y * shape.stride + from, block, count, shift);
+            platform::VideoWriteSpan(uint16_t(top + y * kScreenBytesPerRow + from), block, count);
+        }
     }
 }
 

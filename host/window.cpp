@@ -1,6 +1,7 @@
 #include "host/window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +16,42 @@
 namespace host {
 
 namespace {
+
+// SDL is loaded when a window opens, not when orlo starts, so that a headless machine (every
+// scripted run) starts without it and the many libraries it brings.
+#define ORLO_SDL_FUNCTIONS(X)                                                                 \
+    X(Init) X(InitSubSystem) X(Quit) X(GetError) X(CreateWindow) X(CreateRenderer)            \
+    X(RenderSetLogicalSize) X(RenderSetIntegerScale) X(ShowCursor) X(CreateTexture)           \
+    X(OpenAudioDevice) X(PauseAudioDevice) X(CloseAudioDevice) X(WaitEventTimeout)            \
+    X(SetWindowFullscreen) X(SetRelativeMouseMode) X(GetMouseState) X(GetTicks)               \
+    X(UpdateTexture) X(SetRenderDrawColor) X(RenderClear) X(RenderCopy) X(RenderPresent)      \
+    X(DestroyRenderer) X(DestroyWindow)
+
+struct Sdl {
+#define ORLO_SDL_MEMBER(name) decltype(&SDL_##name) name = nullptr;
+    ORLO_SDL_FUNCTIONS(ORLO_SDL_MEMBER)
+#undef ORLO_SDL_MEMBER
+};
+
+// The library and every function of it that the window uses; false, with a message, when
+// something is missing.
+bool LoadSdl(Sdl& sdl) {
+    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        std::fprintf(stderr, "orlo: no window: %s\n", dlerror());
+        return false;
+    }
+    bool complete = true;
+#define ORLO_SDL_FIND(name)                                                          \
+    sdl.name = reinterpret_cast<decltype(sdl.name)>(dlsym(library, "SDL_" #name)); \
+    if (sdl.name == nullptr) {                                                       \
+        std::fprintf(stderr, "orlo: no window: SDL has no SDL_%s\n", #name);         \
+        complete = false;                                                            \
+    }
+    ORLO_SDL_FUNCTIONS(ORLO_SDL_FIND)
+#undef ORLO_SDL_FIND
+    return complete;
+}
 
 // The speaker as a square wave, from the shared PIT and gate state.
 void AudioCallback(void* user, Uint8* stream, int len) {
@@ -44,13 +81,13 @@ uint8_t ButtonBits(Uint32 state) {
 // The speaker's sound device, or 0 when there is none: then the speaker is silent, which orlo
 // says once. The sound libraries SDL tries say why each of them found no device, in many lines
 // of their own on stderr: while they look, stderr goes nowhere.
-SDL_AudioDeviceID OpenSpeaker(platform::Machine& m) {
+SDL_AudioDeviceID OpenSpeaker(const Sdl& sdl, platform::Machine& m) {
     std::fflush(stderr);
     int saved = dup(STDERR_FILENO);
     int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (saved >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
     SDL_AudioDeviceID audio = 0;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    if (sdl.InitSubSystem(SDL_INIT_AUDIO) == 0) {
         SDL_AudioSpec want{}, have{};
         want.freq = 44100;
         want.format = AUDIO_S16SYS;
@@ -58,7 +95,7 @@ SDL_AudioDeviceID OpenSpeaker(platform::Machine& m) {
         want.samples = 512;
         want.callback = AudioCallback;
         want.userdata = &m;
-        audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        audio = sdl.OpenAudioDevice(nullptr, 0, &want, &have, 0);
     }
     std::fflush(stderr);
     if (saved >= 0) {
@@ -66,7 +103,7 @@ SDL_AudioDeviceID OpenSpeaker(platform::Machine& m) {
         close(saved);
     }
     if (nowhere >= 0) close(nowhere);
-    if (audio) SDL_PauseAudioDevice(audio, 0);
+    if (audio) sdl.PauseAudioDevice(audio, 0);
     else std::fprintf(stderr, "orlo: no sound device: the speaker is silent\n");
     return audio;
 }
@@ -74,29 +111,31 @@ SDL_AudioDeviceID OpenSpeaker(platform::Machine& m) {
 }  // namespace
 
 bool RunWindow(platform::Machine& m, int scale, bool fullscreen, const WindowHooks& hooks) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "orlo: no window: %s\n", SDL_GetError());
+    Sdl sdl;
+    if (!LoadSdl(sdl)) return false;
+    if (sdl.Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "orlo: no window: %s\n", sdl.GetError());
         return false;
     }
-    SDL_Window* window = SDL_CreateWindow("Orlo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    SDL_Window* window = sdl.CreateWindow("Orlo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           640 * scale, 480 * scale,
                                           SDL_WINDOW_RESIZABLE |
                                               (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    SDL_Renderer* renderer = window ? sdl.CreateRenderer(window, -1, 0) : nullptr;
     if (!renderer) {
-        std::fprintf(stderr, "orlo: no window: %s\n", SDL_GetError());
-        SDL_Quit();
+        std::fprintf(stderr, "orlo: no window: %s\n", sdl.GetError());
+        sdl.Quit();
         return false;
     }
-    SDL_RenderSetLogicalSize(renderer, 640, 480);
-    SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
-    SDL_ShowCursor(SDL_DISABLE);
+    sdl.RenderSetLogicalSize(renderer, 640, 480);
+    sdl.RenderSetIntegerScale(renderer, SDL_TRUE);
+    sdl.ShowCursor(SDL_DISABLE);
     SDL_Texture* graphics =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
+        sdl.CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
     SDL_Texture* text =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 400);
+        sdl.CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 400);
 
-    SDL_AudioDeviceID audio = OpenSpeaker(m);
+    SDL_AudioDeviceID audio = OpenSpeaker(sdl, m);
     if (hooks.started) hooks.started();
 
     bool captured = false;
@@ -109,7 +148,7 @@ bool RunWindow(platform::Machine& m, int scale, bool fullscreen, const WindowHoo
 
     while (hooks.running()) {
         SDL_Event e;
-        while (SDL_WaitEventTimeout(&e, 15)) {
+        while (sdl.WaitEventTimeout(&e, 15)) {
             switch (e.type) {
                 case SDL_QUIT:
                     goto done;
@@ -119,13 +158,13 @@ bool RunWindow(platform::Machine& m, int scale, bool fullscreen, const WindowHoo
                                          e.type == SDL_KEYDOWN, last_cursor)) {
                         case WindowKeyboard::Action::kToggleFullscreen:
                             fullscreen = !fullscreen;
-                            SDL_SetWindowFullscreen(
+                            sdl.SetWindowFullscreen(
                                 window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
                             force = true;
                             break;
                         case WindowKeyboard::Action::kToggleCapture:
                             captured = !captured;
-                            SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+                            sdl.SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
                             break;
                         case WindowKeyboard::Action::kNone:
                             break;
@@ -144,7 +183,7 @@ bool RunWindow(platform::Machine& m, int scale, bool fullscreen, const WindowHoo
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP: {
-                    Uint32 state = SDL_GetMouseState(nullptr, nullptr);
+                    Uint32 state = sdl.GetMouseState(nullptr, nullptr);
                     if (captured) {
                         platform::PushMouseMotion(m, 0, 0, ButtonBits(state));
                     } else {
@@ -162,7 +201,7 @@ bool RunWindow(platform::Machine& m, int scale, bool fullscreen, const WindowHoo
         }
         // Present when something visible changed.
         bool graphics_mode = m.memory[platform::bda::kVideoMode] == 0x12;
-        bool cursor = (SDL_GetTicks() / 266) % 2;
+        bool cursor = (sdl.GetTicks() / 266) % 2;
         bool changed = force || m.video_dirty.exchange(0) || m.mouse.x != last_x ||
                        m.mouse.y != last_y || m.mouse.counter != last_counter;
         if (!graphics_mode) {
@@ -188,18 +227,18 @@ bool RunWindow(platform::Machine& m, int scale, bool fullscreen, const WindowHoo
         last_counter = m.mouse.counter;
         RenderScreen(m, picture, {.pointer = true, .cursor_on = cursor});
         SDL_Texture* t = graphics_mode ? graphics : text;
-        SDL_UpdateTexture(t, nullptr, picture.pixels.data(), picture.width * 4);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
+        sdl.UpdateTexture(t, nullptr, picture.pixels.data(), picture.width * 4);
+        sdl.SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        sdl.RenderClear(renderer);
         SDL_Rect dest{0, 0, 640, 480};  // text mode's 400 rows stretched to 4:3, as a monitor does
-        SDL_RenderCopy(renderer, t, nullptr, &dest);
-        SDL_RenderPresent(renderer);
+        sdl.RenderCopy(renderer, t, nullptr, &dest);
+        sdl.RenderPresent(renderer);
     }
 done:
-    if (audio) SDL_CloseAudioDevice(audio);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    if (audio) sdl.CloseAudioDevice(audio);
+    sdl.DestroyRenderer(renderer);
+    sdl.DestroyWindow(window);
+    sdl.Quit();
     return true;
 }
 

@@ -366,6 +366,13 @@ void VideoWriteSpan(uint16_t offset, const uint8_t* values, int count) {
     MarkVideoDirty(m);
 }
 
+void VideoWriteRows(uint16_t offset, int pitch, const uint8_t* values, int count, int rows) {
+    detail::NoteActivity();
+    Machine& m = M();
+    VgaWriteRows(m.vga, offset, pitch, values, count, rows);
+    MarkVideoDirty(m);
+}
+
 void VideoFillSpan(uint16_t offset, uint8_t value, int count) {
     detail::NoteActivity();
     Machine& m = M();

@@ -72,6 +72,9 @@ struct Local {
     bool in_interrupt = false;
     bool hold_input = false;  // input after a delivered key waits for the next input poll
     int64_t delay_end_ns = INT64_MIN / 2;  // where the last Sleep was due to end
+    int64_t next_tick_ns = 0;  // when the tick after the last delivered one is due
+    uint64_t quiet_until = 0;  // NextTickNeeded: the tick the next wait may sleep to
+    uint32_t quiet_generation = 0;  // the generation it was said in
     std::vector<Handler> handlers;
     uint32_t low_used = 0;
     std::function<void()> halt_hook;  // test machine: what happens while the program halts
@@ -94,6 +97,7 @@ bool IsForeground() {
 void DeliverTick() {
     ++local.delivered_ticks;
     ++local.generation;
+    local.next_tick_ns = TicksToNs(local.delivered_ticks + 1);
     Regs regs;
     FarPtr vector = GetVector(0x08);
     // A vector left by a program that has ended points nowhere: the BIOS tick still runs.
@@ -150,13 +154,28 @@ void DeliverPending(Pacing pacing = Pacing::kPoll) {
         DeliverInput(e);
         if (e.kind == InputEvent::kKey && e.key != 0) local.hold_input = true;
     }
-    uint64_t now = NsToTicks(ElapsedNs(m));
-    while (local.delivered_ticks < now) DeliverTick();
+    // Most calls fall between two ticks: one comparison with the next tick's time.
+    const int64_t now_ns = ElapsedNs(m);
+    if (now_ns >= local.next_tick_ns) {
+        const uint64_t now = NsToTicks(now_ns);
+        while (local.delivered_ticks < now) DeliverTick();
+    }
     local.in_interrupt = false;
 }
 
-// Sleeps until an input arrives or the next tick is due, then delivers.
+// The tick up to which the wait that begins now may sleep: the next one, or later when the
+// program said it needs none before then and nothing has happened since. Said once, used once.
+uint64_t WakeTick() {
+    uint64_t wake = local.delivered_ticks + 1;
+    if (local.quiet_generation == local.generation && !local.activity)
+        wake = std::max(wake, local.quiet_until);
+    local.quiet_until = 0;
+    return wake;
+}
+
+// Sleeps until an input arrives or the tick it may sleep to is due, then delivers.
 void WaitForInterrupt(Pacing pacing) {
+    const uint64_t wake_tick = WakeTick();
     if (local.test || local.interrupts_off > 0 || local.in_interrupt) {
         DeliverPending(pacing);
         return;
@@ -164,7 +183,8 @@ void WaitForInterrupt(Pacing pacing) {
     Machine& m = *local.m;
     uint32_t seq = m.input_seq.load(std::memory_order_acquire);
     local.hold_input = false;
-    if (InputDeliverable(pacing) || NsToTicks(ElapsedNs(m)) > local.delivered_ticks) {
+    const int64_t now_ns = ElapsedNs(m);
+    if (InputDeliverable(pacing) || now_ns >= local.next_tick_ns) {
         DeliverPending(pacing);
         return;
     }
@@ -172,8 +192,7 @@ void WaitForInterrupt(Pacing pacing) {
         m.idle_seq.store(seq, std::memory_order_release);
         FutexWake(m.idle_seq);
     }
-    int64_t timeout = m.virtual_time ? 200000000
-                                     : TicksToNs(local.delivered_ticks + 1) - ElapsedNs(m);
+    int64_t timeout = m.virtual_time ? 200000000 : TicksToNs(wake_tick) - now_ns;
     FutexWait(m.input_seq, seq, timeout);
     DeliverPending(pacing);
 }
@@ -200,6 +219,7 @@ void ResetLocal(Machine* m, bool test) {
     local.test = test;
     local.pid = getpid();
     local.delivered_ticks = NsToTicks(ElapsedNs(*m));
+    local.next_tick_ns = TicksToNs(local.delivered_ticks + 1);
 }
 
 Machine* NewMachineMemory(int* fd_out) {
@@ -426,6 +446,7 @@ void PollFoundNothing() {
     // What arrives while this poll sleeps is news for the next one.
     uint32_t seen = local.generation;
     if (!local.activity && seen == local.last_poll_generation) WaitForInterrupt(Pacing::kPoll);
+    else local.quiet_until = 0;  // what the program said before its work no longer holds
     local.last_poll_generation = seen;
     local.activity = false;
 }
@@ -457,6 +478,11 @@ void Halt() {
     WaitForInterrupt(Pacing::kHalt);
 }
 
+void NextTickNeeded(uint32_t ticks) {
+    local.quiet_until = local.delivered_ticks + std::max<uint32_t>(ticks, 1);
+    local.quiet_generation = local.generation;
+}
+
 void Sleep(uint32_t ms) {
     Machine& m = *local.m;
     DeliverPending();
@@ -476,7 +502,7 @@ void Sleep(uint32_t ms) {
     for (;;) {
         int64_t now = ElapsedNs(m);
         if (now >= end) break;
-        int64_t next_tick = TicksToNs(local.delivered_ticks + 1) - now;
+        int64_t next_tick = local.next_tick_ns - now;
         uint32_t seq = m.input_seq.load();
         FutexWait(m.input_seq, seq, std::min(end - now, next_tick > 0 ? next_tick : 0));
         DeliverPending();

@@ -62,6 +62,9 @@ void VideoReadSpan(uint16_t offset, uint8_t* out, int count);
 void VideoWriteSpan(uint16_t offset, const uint8_t* values, int count);
 void VideoFillSpan(uint16_t offset, uint8_t value, int count);
 void VideoCopySpan(uint16_t from, uint16_t to, int count);
+// Rows of count bytes from values, packed one after another, each pitch bytes after the one
+// before in the window: the VideoWriteSpan of every row in turn, in one call.
+void VideoWriteRows(uint16_t offset, int pitch, const uint8_t* values, int count, int rows);
 
 // Conventional memory. Reading the BIOS tick count through these is a poll of the clock.
 uint8_t PeekB(uint16_t seg, uint16_t off);
@@ -101,6 +104,13 @@ public:
 // poll it takes input past a key that has not been read (only a full key ring holds it
 // back), so a loop that waits for a button's release ends even if a key came first.
 void Halt();
+
+// The program needs no timer tick on time for the next `ticks` ticks (1: the next tick, as
+// without this): its next wait for input or an interrupt may sleep until that many ticks have
+// passed, and the ticks it sleeps through run the handlers, in order, the moment it wakes,
+// before anything else. Input wakes it at once, as ever. It holds for that one wait, and only
+// while nothing happens first: a tick or input delivered, or work done before a poll, undoes it.
+void NextTickNeeded(uint32_t ticks);
 
 // Lets `ms` milliseconds pass: a sleep in real time, a step of the clock in virtual time.
 // Ticks falling in that span run the handlers.

@@ -289,6 +289,17 @@ void MergeRun(int function, uint8_t* out, const uint8_t* latch, int n, Source so
     }
 }
 
+// memcpy for a run of about a screen row: 16-byte moves in line, the last one overlapping the
+// one before, rather than a call for every plane.
+inline void CopyShort(uint8_t* out, const uint8_t* in, int count) {
+    if (count < 16 || count > 128) {
+        std::memcpy(out, in, size_t(count));
+        return;
+    }
+    for (int i = 0; i + 16 < count; i += 16) std::memcpy(out + i, in + i, 16);
+    std::memcpy(out + count - 16, in + count - 16, 16);
+}
+
 // Writes of `values` (or of `fill` everywhere when values is null) to offset .., under
 // latches that the writes do not change.
 void WriteRun(VgaState& vga, uint16_t offset, const uint8_t* values, uint8_t fill, int count) {
@@ -297,7 +308,7 @@ void WriteRun(VgaState& vga, uint16_t offset, const uint8_t* values, uint8_t fil
     if (plain && values != nullptr && (w.enable & w.map_mask) == 0) {
         // The bytes land as they are (the usual copy to the screen).
         for (int p = 0; p < 4; ++p) {
-            if ((w.map_mask >> p) & 1) std::memcpy(vga.planes[p] + offset, values, size_t(count));
+            if ((w.map_mask >> p) & 1) CopyShort(vga.planes[p] + offset, values, count);
         }
         return;
     }
@@ -338,6 +349,26 @@ void VgaWriteSpan(VgaState& vga, uint16_t offset, const uint8_t* values, int cou
         return;
     }
     WriteRun(vga, offset, values, 0, count);
+}
+
+void VgaWriteRows(VgaState& vga, uint16_t offset, int pitch, const uint8_t* values, int count,
+                  int rows) {
+    if (count <= 0 || rows <= 0) return;
+    const WriteRegisters w = WriteRegistersOf(vga);
+    const bool plain = w.mode == 0 && w.rotate == 0 && w.function == 0 && w.bit_mask == 0xFF &&
+                       (w.enable & w.map_mask) == 0;
+    if (!plain || pitch <= 0 || int(offset) + (rows - 1) * pitch + count > 0x10000) {
+        for (int r = 0; r < rows; ++r)
+            VgaWriteSpan(vga, uint16_t(offset + r * pitch), values + r * count, count);
+        return;
+    }
+    // The bytes land as they are, row after row in every plane written (the usual copy of a
+    // block to the screen).
+    for (int p = 0; p < 4; ++p) {
+        if (!((w.map_mask >> p) & 1)) continue;
+        uint8_t* out = vga.planes[p] + offset;
+        for (int r = 0; r < rows; ++r) CopyShort(out + r * pitch, values + r * count, count);
+    }
 }
 
 void VgaFillSpan(VgaState& vga, uint16_t offset, uint8_t value, int count) {

@@ -702,14 +702,17 @@ void ReferenceBlit(Picture& p, const uint8_t* buffer, int x, int y) {
 }
 
 TEST_F(TextBitmapTest, BlitCopiesWholeBytesInkBlackRestWhite) {
-    for (int x : {0, 8, 13, 103, 263, 319, 1, 50, 75, 204, 326}) {  // every shift
-        TextBitmap bitmap(R(0, 0, 299, 19), SystemFont);
-        RenderText(bitmap, R(0, 1, 299, 19), T("^BList^b row with ^Uunderline"));
-        Picture expected = Picture::Noise(uint32_t(x));
-        Show(expected);
-        BlitTextBitmap(bitmap, Point{int16_t(x), 200});
-        ReferenceBlit(expected, bitmap.Buffer, x, 200);
-        EXPECT_TRUE(ScreenIs(expected)) << "at x " << x;
+    // Rows of 39, 14 and 6 bytes: sixteen, eight and one byte a step.
+    for (int width : {300, 105, 40}) {
+        for (int x : {0, 8, 13, 103, 263, 319, 1, 50, 75, 204, 326}) {  // every shift
+            TextBitmap bitmap(R(0, 0, width - 1, 19), SystemFont);
+            RenderText(bitmap, R(0, 1, width - 1, 19), T("^BList^b row with ^Uunderline"));
+            Picture expected = Picture::Noise(uint32_t(x));
+            Show(expected);
+            BlitTextBitmap(bitmap, Point{int16_t(x), 200});
+            ReferenceBlit(expected, bitmap.Buffer, x, 200);
+            EXPECT_TRUE(ScreenIs(expected)) << "width " << width << " at x " << x;
+        }
     }
 }
 

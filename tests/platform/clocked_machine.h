@@ -16,7 +16,8 @@ namespace platform::test {
 
 class ClockedMachine {
 public:
-    ClockedMachine() : shared_({.virtual_time = true}) {
+    // Under virtual time, unless told otherwise: then the ticks are those of real time.
+    explicit ClockedMachine(bool virtual_time = true) : shared_({.virtual_time = virtual_time}) {
         setenv(kMachineFdVariable, std::to_string(shared_.fd()).c_str(), 1);
         Attach(0, nullptr);
         unsetenv(kMachineFdVariable);

@@ -2,12 +2,16 @@
 // BIOS services, the mouse driver and the speaker, on an in-process machine.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/machine_host.h"
 #include "platform/pc.h"
 #include "platform/services.h"
+#include "tests/platform/clocked_machine.h"
 
 using namespace platform;
 
@@ -322,6 +326,94 @@ TEST_F(MachineTest, LowAllocGivesDistinctZeroedBlocks) {
     EXPECT_GE(b.Linear(), a.Linear() + 100);
     EXPECT_EQ(*Far(b), 0);
     EXPECT_TRUE(LowAlloc(0xFFFF).IsNull());  // more than the program's area
+}
+
+// ---- sleeping through ticks, in real time ----
+
+// The BIOS count at each tick the hook saw, read as the handler would (not a poll).
+std::vector<uint32_t> hook_counts;
+void CountingHook(Regs&) {
+    Regs r;
+    CallHandler(previous_timer, r);
+    uint32_t count;
+    std::memcpy(&count, Linear(bda::kTickCount), 4);
+    hook_counts.push_back(count);
+}
+
+// A real-time machine attached as a DOS program is, with the hook on the timer.
+class RestingProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hook_counts.clear();
+        previous_timer = GetVector(0x08);
+        SetVector(0x08, MakeHandler(CountingHook));
+    }
+    void TearDown() override { SetVector(0x08, previous_timer); }
+    void Poll() { Int(0x16, 0x0100); }
+    // Polls until one poll has slept to a tick and the next has seen that: the program is at
+    // rest just after a tick, and its next poll sleeps.
+    void ComeToRest() {
+        Poll();
+        Poll();
+        Poll();
+    }
+    // The ticks the next poll delivers.
+    size_t TicksOfAPoll() {
+        const size_t before = hook_counts.size();
+        Poll();
+        return hook_counts.size() - before;
+    }
+
+    test::ClockedMachine cm{false};
+    Machine& m = cm.machine();
+};
+
+TEST_F(RestingProgramTest, APollSleepsThroughTheTicksItNeedsNotAndRunsThemAllOnWaking) {
+    // A tick that falls between the rest and the poll (the test was not scheduled in time)
+    // undoes what was said: tries again.
+    size_t ticks = 0;
+    for (int attempt = 0; attempt < 5 && ticks < 4; ++attempt) {
+        ComeToRest();
+        NextTickNeeded(4);
+        ticks = TicksOfAPoll();
+    }
+    EXPECT_GE(ticks, 4u);
+    for (size_t i = 1; i < hook_counts.size(); ++i)
+        EXPECT_EQ(hook_counts[i], hook_counts[i - 1] + 1) << "tick " << i;
+}
+
+TEST_F(RestingProgramTest, InputWakesASleepThatNeedsNoTicksAtOnce) {
+    ComeToRest();
+    NextTickNeeded(100);  // five seconds
+    std::thread host([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        PushKey(m, 0x1E61, 0);
+    });
+    while (Int(0x16, 0x0100).zero) {
+    }
+    host.join();
+    EXPECT_LT(hook_counts.size(), 100u);
+    EXPECT_EQ(Int(0x16, 0x0000).ax, 0x1E61);
+}
+
+TEST_F(RestingProgramTest, WorkBeforeThePollUndoesWhatWasSaid) {
+    const struct {
+        const char* name;
+        void (*work)();
+    } cases[] = {
+        {"a port written", [] { Out(0x3CE, 0); }},
+        {"a DOS call", [] { Int(0x21, 0x3000); }},
+        {"a tick", [] { std::this_thread::sleep_for(std::chrono::milliseconds(60)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComeToRest();
+        NextTickNeeded(100);
+        c.work();
+        hook_counts.clear();
+        while (hook_counts.empty()) Poll();
+        EXPECT_LT(hook_counts.size(), 100u);
+    }
 }
 
 }  // namespace

@@ -137,4 +137,32 @@ TEST_F(VgaSpanTest, RunsMatchByteAtATime) {
     }
 }
 
+TEST_F(VgaSpanTest, RowsMatchTheirSpans) {
+    for (int trial = 0; trial < 1500; ++trial) {
+        *span = *base;
+        RandomRegisters(*span);
+        if (trial % 2 == 0) {
+            // Half of them in the state of a copy to the screen, the fast path's.
+            span->gc[1] = 0x00;
+            span->gc[3] = 0x00;
+            span->gc[5] = Pick({0x00, 0x08});
+            span->gc[8] = 0xFF;
+        }
+        *loop = *span;
+        const int count = RandomCount() % 200, rows = int(random() % 30);
+        // Rows a screen row apart, packed, overlapping, or anywhere.
+        const int pitches[] = {80, count, 1, int(random() % 300) - 20};
+        const int pitch = pitches[random() % 4];
+        const uint16_t offset = RandomOffset();
+        SCOPED_TRACE(Describe("rows", offset, uint16_t(pitch), count));
+        std::vector<uint8_t> values(size_t(count * rows) + 1);
+        for (auto& v : values) v = uint8_t(random());
+        VgaWriteRows(*span, offset, pitch, values.data(), count, rows);
+        for (int r = 0; r < rows; ++r)
+            for (int i = 0; i < count; ++i)
+                VgaWrite(*loop, uint16_t(offset + r * pitch + i), values[size_t(r * count + i)]);
+        ExpectSame();
+    }
+}
+
 }  // namespace

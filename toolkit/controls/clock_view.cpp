@@ -101,6 +101,20 @@ void ClockView::ReadTimeStamp(bool& changed) {
     Restamp(TimeStamp, uint16_t(r.ch() | r.cl() << 8), ShowSeconds ? r.dh() : 0, changed);
 }
 
+uint32_t ClockView::TicksToNextChange() const {
+    const uint8_t* count_bytes = platform::Linear(platform::bda::kTickCount);
+    int64_t count = 0;
+    for (int i = 3; i >= 0; --i) count = count << 8 | count_bytes[i];
+    // The first tick at or after a number of seconds since midnight.
+    auto tick_at = [](int64_t seconds) { return (seconds * platform::kPitHz + 65535) / 65536; };
+    const int64_t period = ShowSeconds ? 1 : 60;
+    const int64_t shown = (TimeStamp[0] & 0xFF) * 3600 + (TimeStamp[0] >> 8) * 60 + TimeStamp[1];
+    const int64_t left = tick_at(shown + period) - count;
+    // A count outside what is shown (past it; or before it, after midnight or when the clock
+    // was set back) means a change is due now.
+    return left >= 1 && left <= tick_at(period) + 1 ? uint32_t(left) : 1;
+}
+
 void ClockView::BuildTimeText() {
     const bool twelve_hours = Config.Settings.TimeFormat != kTwentyFourHours;
     unsigned hour = TimeStamp[0] & 0xFF;

@@ -45,6 +45,9 @@ public:
     void BuildTimeText();
     // Redraws only the time part, where Draw put it.
     void DrawTime();
+    // Timer ticks from now until the time it shows is over (its minute, or its second with
+    // ShowSeconds), by the BIOS tick count; 1 when the count is already outside it.
+    uint32_t TicksToNextChange() const;
 
     PString DateText;         // "- ", weekday, date in words, ", "
     PString TimeText;         // hour, minute, [seconds], [AM/PM], " -"

@@ -18,6 +18,13 @@ extern uint16_t IdlePhaseCount;  // the last phase; 1 unless the application wan
 // One idle pass; the event loop passes false and 0, which go on to the idle hook.
 void IdleRoutine(bool flag, uint16_t value);
 
+// Timer ticks from now until an idle pass has something to do: the caret's next flip, the
+// screen saver's start, the clock's next minute (1 unless the next pass is the one that polls
+// the time). Each pass tells the machine, so that the event loop's next wait sleeps through
+// the ticks before then; they still run the timer handler, in order, when it wakes. With an
+// idle hook of the application's, or a button held, every tick counts.
+uint32_t TicksUntilIdleWork();
+
 // With the screen saver on: blanks the display and waits (sleeping, not spinning) until the
 // user is back, then shows it again. A key ends it and is thrown away; a mouse movement ends
 // it too, and button changes made meanwhile stay queued as events. With it off, nothing.

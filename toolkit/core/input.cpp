@@ -238,6 +238,11 @@ void SetMouseRatio(uint16_t x, uint16_t y) {
     if (MouseButtonCount != 0) platform::Int(kMouseVector, 0x000F, 0, x, y);
 }
 
+uint16_t TicksToCaretChange() {
+    const uint16_t length = CaretPhase == 0 ? CaretOffTicks : CaretOnTicks;
+    return length > CaretTicks ? uint16_t(length - CaretTicks) : 1;
+}
+
 void ReadMouseEvent(Event& event) {
     event.Clear();
     if (!MouseHandlerOn) return;

@@ -81,6 +81,9 @@ void ForgetPointerShape();
 // Mouse speed in mickeys per 8 pixels.
 void SetMouseRatio(uint16_t x, uint16_t y);
 
+// Timer ticks until the timer handler next changes CaretPhase (at least 1).
+uint16_t TicksToCaretChange();
+
 // The three readers each fill the event or leave it empty (all zero).
 void ReadMouseEvent(Event& event);
 void ReadKeyEvent(Event& event);
