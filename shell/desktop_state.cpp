@@ -3,6 +3,7 @@
 namespace orlo {
 
 DesktopViewState Desktop;
+uint16_t CurrentCircleSlot = 0;
 
 void FocusList(View* list) {
     if (list == nullptr) return;

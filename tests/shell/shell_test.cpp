@@ -14,9 +14,11 @@
 #include "platform/pc.h"
 #include "platform/vga.h"
 #include "shell/desktop_state.h"
+#include "shell/desktop_views.h"
 #include "shell/shell.h"
 #include "system/heap.h"
 #include "system/resource_file.h"
+#include "tests/shell/desktop_files.h"
 #include "tests/system/dos_fixture.h"
 #include "tests/toolkit/controls/menu_names.h"
 #include "texts/text_catalog.h"
@@ -94,7 +96,6 @@ protected:
         box_bounds.clear();
         steps.clear();
         answer = kbEnter;
-        Desktop = DesktopViewState{};
         TopView = nullptr;
         noted_box = NoSource;
         IntroductionWait = 3000;
@@ -109,7 +110,6 @@ protected:
         IdlePhaseCount = 1;
         TopView = nullptr;
         shell_group = nullptr;
-        Desktop = DesktopViewState{};
         EXPECT_EQ(FreeMemory(), heap_at_start) << "heap blocks left behind";
     }
 
@@ -273,11 +273,11 @@ TEST_F(ShellTest, TheMenuBarIsTheTableInBothLanguages) {
 }
 
 // A desktop built by hand: two groups ("1" and "3", and "5" taken by no item any more), the
-// first with programs "A" and "B"; the two list views as plain selectable views. The desktop
+// first with programs "A" and "B"; list views on them as the desktop's two lists. The desktop
 // the Shell loaded comes back at the end.
 class HandDesktop {
 public:
-    explicit HandDesktop(Shell& shell) : saved_groups_(Groups), saved_open_(OpenGroup) {
+    explicit HandDesktop(Shell& shell) : saved_groups_(Groups), saved_open_(OpenGroup), saved_(Desktop) {
         groups = NewItemList(kindGroups);
         games = static_cast<GroupItem*>(Add(*groups, new GroupItem("Games"), '1'));
         Add(*groups, new GroupItem("Tools"), '3');
@@ -286,21 +286,16 @@ public:
         Add(*games->Programs, new ProgramItem("Browser"), 'B');
         Groups = groups;
         OpenGroup = nullptr;
-        groups_view = new View(Rect{{132, 140}, {300, 195}});
-        programs_view = new View(Rect{{356, 140}, {540, 195}});
-        groups_view->Options = programs_view->Options = OptSelectable;
-        shell.Insert(groups_view);
-        shell.Insert(programs_view);
+        groups_view = List(shell, GroupsListArea, groups);
+        programs_view = List(shell, ProgramsListArea, games->Programs);
         Desktop.GroupsView = groups_view;
         Desktop.ProgramsView = programs_view;
-        Desktop.MakeCurrent = [](View*, LineNode* item) { made_current = item; };
-        made_current = nullptr;
     }
     ~HandDesktop() {
         Groups = saved_groups_;
         OpenGroup = saved_open_;
+        Desktop = saved_;
         delete groups;
-        Desktop = DesktopViewState{};
     }
     void Open(bool locked, bool password) {
         OpenGroup = games;
@@ -313,16 +308,22 @@ public:
         list.SetKeyFree(key, false);
         return item;
     }
+    static ListView* List(Shell& shell, const Rect& r, LineList* items) {
+        auto* view = new ListView(r, 0, 0, 0, 10, items, PString(), ToolkitFont(1), false);
+        view->SetListOptions(cmOpen, false, false, false);
+        shell.Insert(view);
+        return view;
+    }
 
     ItemList* groups = nullptr;
     GroupItem* games = nullptr;
-    View* groups_view = nullptr;
-    View* programs_view = nullptr;
-    static inline LineNode* made_current = nullptr;
+    ListView* groups_view = nullptr;
+    ListView* programs_view = nullptr;
 
 private:
     ItemList* saved_groups_;
     GroupItem* saved_open_;
+    DesktopViewState saved_;
 };
 
 TEST_F(ShellTest, ALockedGroupLeavesOnlyOpeningClosingAndHelp) {
@@ -419,19 +420,22 @@ TEST_F(ShellTest, SingleKeysSelectGroupsAndProgramsByHotKey) {
                 desk.groups_view->State &= uint16_t(~StateFocused);
                 desk.programs_view->State &= uint16_t(~StateFocused);
             }
-            HandDesktop::made_current = nullptr;
+            desk.groups_view->SetCurrent(desk.groups->First, true);
+            desk.programs_view->SetCurrent(desk.games->Programs->First, true);
+            Posted();
             const Event e = Send(*shell, evKeyDown, c.key);
             EXPECT_EQ(e.What == evNothing, c.consumed);
             if (c.selected != nullptr) {
                 EXPECT_EQ(Posted(), std::vector<uint16_t>{cmOpen});
-                ASSERT_NE(HandDesktop::made_current, nullptr);
-                EXPECT_EQ(HandDesktop::made_current->GetText().str(), c.selected);
-                // The list that holds it has the focus now.
-                View* list = c.key >> 8 < 0x0F ? desk.groups_view : desk.programs_view;
+                // The list that holds it has the focus now, and the item is its current one.
+                ListView* list = c.key >> 8 < 0x0F ? desk.groups_view : desk.programs_view;
+                ASSERT_NE(list->Current, nullptr);
+                EXPECT_EQ(list->Current->GetText().str(), c.selected);
                 EXPECT_TRUE(list->State & StateFocused);
             } else {
                 EXPECT_TRUE(Posted().empty());
-                EXPECT_EQ(HandDesktop::made_current, nullptr);
+                EXPECT_EQ(desk.groups_view->Current, desk.groups->First);
+                EXPECT_EQ(desk.programs_view->Current, desk.games->Programs->First);
             }
         }
     }
@@ -561,46 +565,57 @@ TEST_F(ShellTest, TheAboutBoxIsCentredWithItsHelpContext) {
     End(shell);
 }
 
-TEST_F(ShellTest, TheRebuildBuildsViewsAndMenusAgainAndKeepsTheFocus) {
+// Two groups stored "beta", "Alpha" (kept sorted: Alpha is 1), beta open with the focus in its
+// window, beta's programs "Editor" (A) and "Browser" (B), Alpha's "Word" (W).
+desktop_files::Desktop TwoGroups(uint16_t open_group, uint8_t focused) {
+    namespace df = desktop_files;
+    df::Desktop d;
+    d.open_group = open_group;
+    d.focused = focused;
+    d.group_keys = df::KeySet("03456789");
+    d.groups = {
+        {.tag = '1', .name = "beta", .keys = df::KeySet("CDEFGHIJKLMNOPQRSTUVWXYZ"),
+         .programs = {{.tag = 'A', .name = "Editor"}, {.tag = 'B', .name = "Browser"}}},
+        {.tag = '2', .name = "Alpha", .keys = df::KeySet("ABCDEFGHIJKLMNOPQRSTUVXYZ"),
+         .programs = {{.tag = 'W', .name = "Word"}}},
+    };
+    return d;
+}
+
+TEST_F(ShellTest, TheRebuildBuildsViewsAndMenusAgainAndKeepsTheGroupAndTheFocus) {
+    Put(C("ORLO/ORLO.DAT"), desktop_files::DesktopFile(TwoGroups(2, 1)));
     Shell* shell = nullptr;
-    Start(shell, "#O#F@@");
-    static HandDesktop* desk = nullptr;
-    static int detached = 0;
-    detached = 0;
-    {
-        HandDesktop hand(*shell);
-        desk = &hand;
-        hand.Open(false, false);
-        Desktop.DetachViews = [] { ++detached; };
-        // The views come back as new objects (the hand state's fields are updated).
-        Desktop.BuildViews = [](Group& s) {
-            desk->groups_view = new View(Rect{{132, 140}, {300, 195}});
-            desk->programs_view = new View(Rect{{356, 140}, {540, 195}});
-            desk->groups_view->Options = desk->programs_view->Options = OptSelectable;
-            s.Insert(desk->groups_view);
-            s.Insert(desk->programs_view);
-            Desktop.GroupsView = desk->groups_view;
-            Desktop.ProgramsView = desk->programs_view;
-        };
-        TopView = shell;
-        FocusList(hand.programs_view);
-        CurrentLanguage = LanguageDutch;
-        Send(*shell, evCommand, cmRebuildDesktop);
-        EXPECT_EQ(detached, 1);
-        EXPECT_EQ(DesktopHead.Focused, 1);
-        EXPECT_TRUE(hand.programs_view->State & StateFocused);
-        EXPECT_FALSE(hand.groups_view->State & StateFocused);
-        MenuBar* bar = BarOf(*shell);
-        ASSERT_NE(bar, nullptr);
-        EXPECT_EQ(Plain(static_cast<MenuItem*>(bar->Oldest)), "Bestand");
-        // With the focus in the groups list it stays there.
-        FocusList(hand.groups_view);
-        CurrentLanguage = LanguageEnglish;
-        Send(*shell, evCommand, cmRebuildDesktop);
-        EXPECT_EQ(DesktopHead.Focused, 0);
-        EXPECT_TRUE(hand.groups_view->State & StateFocused);
-        EXPECT_EQ(Plain(static_cast<MenuItem*>(BarOf(*shell)->Oldest)), "File");
-    }
+    Start(shell, "#O#F@@", false);
+    EXPECT_EQ(Posted(), std::vector<uint16_t>{cmLibraryError});
+    ASSERT_NE(OpenGroup, nullptr);
+    EXPECT_EQ(OpenGroup->GetText().str(), "beta");
+    ASSERT_NE(Desktop.ProgramsView, nullptr);
+    EXPECT_EQ(shell->Current, Desktop.ProgramsView) << "the header's focus flag";
+    TopView = shell;
+    FocusList(Desktop.ProgramsView);
+    Desktop.ProgramsView->SetCurrent(Desktop.ProgramsView->List->LastLine(), true);
+    CurrentLanguage = LanguageDutch;
+    Send(*shell, evCommand, cmRebuildDesktop);
+    EXPECT_EQ(DesktopHead.Focused, 1);
+    ASSERT_NE(Desktop.ProgramsView, nullptr);
+    EXPECT_EQ(OpenGroup->GetText().str(), "beta");
+    EXPECT_EQ(Desktop.ProgramsView->List, OpenGroup->Programs);
+    EXPECT_EQ(Desktop.ProgramsView->Current->GetText().str(), "Editor") << "the current item kept";
+    EXPECT_TRUE(Desktop.ProgramsView->State & StateFocused);
+    EXPECT_FALSE(Desktop.GroupsView->State & StateFocused);
+    EXPECT_EQ(PString::FromCounted(Desktop.ProgramsView->Label).str(), "\x9dUP\x9durogramma's");
+    MenuBar* bar = BarOf(*shell);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(Plain(static_cast<MenuItem*>(bar->Oldest)), "Bestand");
+    // With the focus in the groups list it stays there; the group stays open.
+    FocusList(Desktop.GroupsView);
+    CurrentLanguage = LanguageEnglish;
+    Send(*shell, evCommand, cmRebuildDesktop);
+    EXPECT_EQ(DesktopHead.Focused, 0);
+    EXPECT_TRUE(Desktop.GroupsView->State & StateFocused);
+    ASSERT_NE(Desktop.ProgramsView, nullptr);
+    EXPECT_EQ(OpenGroup->GetText().str(), "beta");
+    EXPECT_EQ(Plain(static_cast<MenuItem*>(BarOf(*shell)->Oldest)), "File");
     End(shell);
 }
 
