@@ -669,3 +669,218 @@ TEST_F(ShellTest, SaveDesktopWritesTheDataFileAndReportsAFailure) {
 }
 
 }  // namespace
+
+// ---- the desktop views ----
+
+namespace views {
+
+// A mouse press (with double_click, the second of two) or release at (x, y) through the Shell.
+Event Mouse(Shell& shell, uint16_t what, int x, int y, bool double_click = false) {
+    Event e;
+    e.What = what;
+    e.Buttons = what == evMouseDown ? 1 : 0;
+    e.DoubleClick = double_click ? 1 : 0;
+    e.Position = Point{int16_t(x), int16_t(y)};
+    TopView = &shell;
+    shell.HandleEvent(e);
+    return e;
+}
+
+}  // namespace views
+
+TEST_F(ShellTest, FocusedItemIsTheCurrentItemOfTheFocusedList) {
+    Put(C("ORLO/ORLO.DAT"), desktop_files::DesktopFile(TwoGroups(2, 0)));
+    Shell* shell = nullptr;
+    Start(shell, "#O#F@@", false);
+    Posted();
+    TopView = shell;
+    ListView* groups = Desktop.GroupsView;
+    ListView* programs = Desktop.ProgramsView;
+    ASSERT_NE(programs, nullptr);
+    enum Focus { OnGroups, OnPrograms, Nowhere };
+    struct Case {
+        const char* name;
+        Focus focus;
+        bool window;  // a group is open
+        ListView* view;
+        const char* item;
+    } cases[] = {
+        {"the groups list", OnGroups, true, groups, "Alpha"},
+        {"the group window", OnPrograms, true, programs, "Browser"},
+        {"no list", Nowhere, true, nullptr, nullptr},
+        {"the groups list, no window", OnGroups, false, groups, "Alpha"},
+        {"nothing, no window", Nowhere, false, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.window && Desktop.ProgramsView != nullptr) CloseGroupWindow();
+        shell->SetState(StateFocused, false);
+        if (c.focus == OnGroups) FocusList(groups);
+        if (c.focus == OnPrograms) FocusList(programs);
+        ListView* view = groups;
+        LineNode* item = groups->Current;
+        FocusedItem(view, item);
+        EXPECT_EQ(view, c.view);
+        EXPECT_EQ(item == nullptr ? "" : item->GetText().str(), c.item == nullptr ? "" : c.item);
+    }
+    // An empty groups list has no focused item even with the focus.
+    Desktop.GroupsView->SetList(nullptr, false);
+    FocusList(Desktop.GroupsView);
+    ListView* view = groups;
+    LineNode* item = nullptr;
+    FocusedItem(view, item);
+    EXPECT_EQ(view, nullptr);
+    Desktop.GroupsView->SetList(Groups, false);
+    End(shell);
+}
+
+TEST_F(ShellTest, CommandsOpenSwitchAndCloseTheGroupWindow) {
+    Put(C("ORLO/ORLO.DAT"), desktop_files::DesktopFile(TwoGroups(0, 0)));
+    Shell* shell = nullptr;
+    Start(shell, "#O#F@@", false);
+    Posted();
+    TopView = shell;
+    FocusList(Desktop.GroupsView);
+    EXPECT_EQ(Desktop.ProgramsView, nullptr);
+    Send(*shell, evCommand, cmOpen);
+    ASSERT_NE(OpenGroup, nullptr);
+    EXPECT_EQ(OpenGroup->GetText().str(), "Alpha");
+    ASSERT_NE(Desktop.ProgramsView, nullptr);
+    EXPECT_TRUE(Desktop.ProgramsView->State & StateFocused);
+    EXPECT_EQ(PString::FromCounted(Desktop.GroupTitle->Text).str(), "- Alpha -");
+    // Another group in the same window; the first one's list keeps its place.
+    ListView* window = Desktop.ProgramsView;
+    FocusList(Desktop.GroupsView);
+    Desktop.GroupsView->SetCurrent(Groups->LastLine(), true);
+    Send(*shell, evCommand, cmOpen);
+    EXPECT_EQ(OpenGroup->GetText().str(), "beta");
+    EXPECT_EQ(Desktop.ProgramsView, window);
+    EXPECT_EQ(window->List, OpenGroup->Programs);
+    EXPECT_EQ(PString::FromCounted(Desktop.GroupTitle->Text).str(), "- beta -");
+    EXPECT_TRUE(static_cast<GroupItem*>(Groups->First)->Programs->First->Flags & ListTopFlag);
+    // Opening the open group again changes nothing; 31 on a program is not the views' work.
+    EXPECT_FALSE(OpenFocusedGroup());
+    // 34 closes it, the focus back in the groups list.
+    Send(*shell, evCommand, cmCloseGroup);
+    EXPECT_EQ(OpenGroup, nullptr);
+    EXPECT_EQ(Desktop.ProgramsView, nullptr);
+    EXPECT_EQ(Desktop.GroupTitle, nullptr);
+    EXPECT_TRUE(Desktop.GroupsView->State & StateFocused);
+    for (const LineNode* p = static_cast<GroupItem*>(Groups->LastLine())->Programs->First; p != nullptr; p = p->Next)
+        EXPECT_EQ(p->Bitmap, nullptr) << "the names' bitmaps freed";
+    End(shell);
+}
+
+TEST_F(ShellTest, AGroupThatNeedsAPasswordStaysClosed) {
+    struct Case {
+        uint16_t flags;
+        const char* password;
+        bool opens;
+    } cases[] = {
+        {ofSecureOpen, "pw", false}, {ofSecureClose, "pw", false}, {ofSecureModify, "pw", true},
+        {ofSecureOpen | ofSecureClose, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        desktop_files::Desktop d = TwoGroups(0, 0);
+        d.groups[1].flags = c.flags;  // Alpha, the first
+        d.groups[1].password = c.password;
+        Put(C("ORLO/ORLO.DAT"), desktop_files::DesktopFile(d));
+        Shell* shell = nullptr;
+        Start(shell, "#O#F@@", false);
+        Posted();
+        TopView = shell;
+        FocusList(Desktop.GroupsView);
+        Send(*shell, evCommand, cmOpen);
+        EXPECT_EQ(OpenGroup != nullptr, c.opens);
+        EXPECT_EQ(Desktop.ProgramsView != nullptr, c.opens);
+        End(shell);
+    }
+}
+
+TEST_F(ShellTest, TheCircleKeysRunTheirSlotAndAClickChoosesIt) {
+    Shell* shell = nullptr;
+    Start(shell, "#O#F@@");
+    EXPECT_EQ(CurrentCircleSlot, 0);
+    TopView = shell;
+    shell->Show();
+    FocusList(Desktop.GroupsView);
+    struct Case {
+        uint16_t key;
+        std::vector<uint16_t> posted;
+        uint16_t slot;
+    } cases[] = {
+        {0x5E00, {cmRunCircleItem}, 1}, {0x6000, {cmRunCircleItem}, 3}, {0x6300, {cmRunCircleItem}, 6},
+        {0x5D00, {}, 0},  // Shift+F10
+        {0x4000, {}, 0},  // F6
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        CurrentCircleSlot = 0;
+        const Event e = Send(*shell, evKeyDown, c.key);
+        EXPECT_EQ(Posted(), c.posted);
+        EXPECT_EQ(CurrentCircleSlot, c.slot);
+        EXPECT_EQ(e.What == evNothing, !c.posted.empty()) << "the key is consumed";
+    }
+    // A click on the name under slot 3 modifies slot 3; a double click on the button of slot
+    // 5 runs slot 5, the second press choosing it too.
+    views::Mouse(*shell, evMouseDown, 3 * 80 + 40 + 20, 435);
+    views::Mouse(*shell, evMouseUp, 3 * 80 + 40 + 20, 435);
+    EXPECT_EQ(Posted(), std::vector<uint16_t>{cmModifyCircleItem});
+    EXPECT_EQ(CurrentCircleSlot, 3);
+    views::Mouse(*shell, evMouseDown, 5 * 80 + 40 + 20, 400);
+    views::Mouse(*shell, evMouseUp, 5 * 80 + 40 + 20, 400);
+    CurrentCircleSlot = 0;
+    views::Mouse(*shell, evMouseDown, 5 * 80 + 40 + 20, 400, true);
+    views::Mouse(*shell, evMouseUp, 5 * 80 + 40 + 20, 400);
+    EXPECT_EQ(Posted(), std::vector<uint16_t>{cmRunCircleItem});
+    EXPECT_EQ(CurrentCircleSlot, 5);
+    // The exit picture: a click does nothing, a double click quits.
+    views::Mouse(*shell, evMouseDown, 480, 40);
+    views::Mouse(*shell, evMouseUp, 480, 40);
+    EXPECT_TRUE(Posted().empty());
+    views::Mouse(*shell, evMouseDown, 480, 40, true);
+    EXPECT_EQ(Posted(), std::vector<uint16_t>{cmQuit});
+    End(shell);
+}
+
+TEST_F(ShellTest, TheLogoBlinksInPhaseTwoAfterTwentySecondsOnTheDesktopOnly) {
+    Shell* shell = nullptr;
+    Start(shell, "#O#F@@");
+    auto logo = [&] {
+        std::vector<uint8_t> pixels;
+        for (int y = 10; y <= 58; ++y)
+            for (int x = 543; x <= 639; ++x) pixels.push_back(platform::VgaPixel(m.vga, x, y));
+        return pixels;
+    };
+    shell->Show();
+    const std::vector<uint8_t> before = logo();
+    Dialog dialog(Rect{{0, 0}, {100, 100}}, DialogColours, PString("x"), 0);
+    struct Case {
+        uint16_t phase, ticks;
+        bool on_desktop;
+        bool blinks, reset;
+    } cases[] = {
+        {2, 361, false, false, true},  // under a dialog: only the count starts again
+        {2, 360, true, false, false},  {1, 400, true, false, false}, {0, 400, true, false, false},
+        {2, 361, true, true, true},    {2, 1000, true, true, true},  // the saved areas kept
+    };
+    uint32_t free_before = FreeMemory();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.phase) + " " + std::to_string(c.ticks));
+        TopView = c.on_desktop ? static_cast<Group*>(shell) : &dialog;
+        IdlePhase = c.phase;
+        TickCount = c.ticks;
+        const uint32_t free = FreeMemory();
+        LogoBlink(false, 0);
+        EXPECT_EQ(TickCount, c.reset ? 0 : c.ticks);
+        EXPECT_EQ(logo(), before) << "the logo as it was";
+        if (c.blinks && free == free_before) {
+            EXPECT_LT(FreeMemory(), free) << "the first blink saves the two areas";
+        } else {
+            EXPECT_EQ(FreeMemory(), free);
+        }
+    }
+    IdlePhase = 0;
+    End(shell);
+}
