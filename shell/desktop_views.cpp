@@ -426,17 +426,20 @@ void LogoBlink(bool, uint16_t) {
     if (IdlePhase != kBlinkPhase || TickCount <= kBlinkAfterTicks) return;
     if (Desktop.Shell != nullptr && TopView == Desktop.Shell) {
         HidePointer();
-        if (blink_images[0] == nullptr) {
-            SaveRect(kLogoBounds, blink_images[0]);
-            DrawPicture(kLogoBounds.A.X, kLogoBounds.A.Y, ShellImage(kLogoBlink));
-            SaveRect(kLogoBounds, blink_images[1]);
-        } else {
-            RestoreRect(blink_images[1], false);
+        if (blink_images[0] == nullptr) SaveRect(kLogoBounds, blink_images[0]);
+        // Without the logo saved (a full heap) there is no blink: it could not be undone.
+        if (blink_images[0] != nullptr) {
+            if (blink_images[1] == nullptr) {
+                DrawPicture(kLogoBounds.A.X, kLogoBounds.A.Y, ShellImage(kLogoBlink));
+                SaveRect(kLogoBounds, blink_images[1]);
+            } else {
+                RestoreRect(blink_images[1], false);
+            }
+            ShowPointer();
+            Delay(kBlinkMilliseconds);
+            HidePointer();
+            RestoreRect(blink_images[0], false);
         }
-        ShowPointer();
-        Delay(kBlinkMilliseconds);
-        HidePointer();
-        RestoreRect(blink_images[0], false);
         ShowPointer();
     }
     TickCount = 0;

@@ -884,3 +884,33 @@ TEST_F(ShellTest, TheLogoBlinksInPhaseTwoAfterTwentySecondsOnTheDesktopOnly) {
     IdlePhase = 0;
     End(shell);
 }
+
+TEST_F(ShellTest, TheTitleStripAndTheLogoAnswerClicksAndTheStripShowsANewUserName) {
+    Shell* shell = nullptr;
+    Start(shell, "#O#F@@");
+    TopView = shell;
+    shell->Show();
+    struct Case {
+        int x, y;
+        uint16_t command;
+    } cases[] = {{200, 10, cmPreferences}, {590, 30, cmAbout}, {40, 95, cmOpen}, {40, 150, cmNewObject},
+                 {40, 200, cmModify}, {40, 255, cmCloseGroup}, {40, 310, cmModifyCircle}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        views::Mouse(*shell, evMouseDown, c.x, c.y);
+        views::Mouse(*shell, evMouseUp, c.x, c.y);
+        EXPECT_EQ(Posted(), std::vector<uint16_t>{c.command});
+    }
+    auto strip = [&] {
+        std::vector<uint8_t> pixels;
+        for (int y = 3; y <= 22; ++y)
+            for (int x = 3; x <= 486; ++x) pixels.push_back(platform::VgaPixel(m.vga, x, y));
+        return pixels;
+    };
+    const std::vector<uint8_t> before = strip();
+    SetRecordString(Config.Settings.UserName, 41, PString("Someone with another name"));
+    EXPECT_EQ(strip(), before);
+    Send(*shell, evCommand, cmUserNameChanged);
+    EXPECT_NE(strip(), before);
+    End(shell);
+}
