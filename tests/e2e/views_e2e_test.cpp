@@ -18,6 +18,7 @@
 
 namespace fs = std::filesystem;
 namespace df = desktop_files;
+using df::TwoGroups;
 
 namespace {
 
@@ -63,22 +64,6 @@ std::string FirstDifference(const e2e::PngPicture& a, const e2e::PngPicture& b) 
 
 // Where the pointer rests for screenshots: the desktop's background, with the arrow.
 const char kPointerAside[] = "mouse 630 475\nidle\n";
-
-// Two groups stored "beta", "Alpha": beta (key 1) holds Editor and Browser, Alpha (key 2)
-// Word. Sorted, Alpha is group 1 and beta group 2.
-df::Desktop TwoGroups(uint16_t open_group, uint8_t focused) {
-    df::Desktop d;
-    d.open_group = open_group;
-    d.focused = focused;
-    d.group_keys = df::KeySet("03456789");
-    d.groups = {
-        {.tag = '1', .name = "beta", .keys = df::KeySet("CDEFGHIJKLMNOPQRSTUVWXYZ"),
-         .programs = {{.tag = 'E', .name = "Editor"}, {.tag = 'B', .name = "Browser"}}},
-        {.tag = '2', .name = "Alpha", .keys = df::KeySet("ABCDEFGHIJKLMNOPQRSTUVXYZ"),
-         .programs = {{.tag = 'W', .name = "Word"}}},
-    };
-    return d;
-}
 
 // The names and option words of a stored desktop's groups and their programs, in file order.
 struct Stored {

@@ -565,22 +565,7 @@ TEST_F(ShellTest, TheAboutBoxIsCentredWithItsHelpContext) {
     End(shell);
 }
 
-// Two groups stored "beta", "Alpha" (kept sorted: Alpha is 1), beta open with the focus in its
-// window, beta's programs "Editor" (A) and "Browser" (B), Alpha's "Word" (W).
-desktop_files::Desktop TwoGroups(uint16_t open_group, uint8_t focused) {
-    namespace df = desktop_files;
-    df::Desktop d;
-    d.open_group = open_group;
-    d.focused = focused;
-    d.group_keys = df::KeySet("03456789");
-    d.groups = {
-        {.tag = '1', .name = "beta", .keys = df::KeySet("CDEFGHIJKLMNOPQRSTUVWXYZ"),
-         .programs = {{.tag = 'A', .name = "Editor"}, {.tag = 'B', .name = "Browser"}}},
-        {.tag = '2', .name = "Alpha", .keys = df::KeySet("ABCDEFGHIJKLMNOPQRSTUVXYZ"),
-         .programs = {{.tag = 'W', .name = "Word"}}},
-    };
-    return d;
-}
+using desktop_files::TwoGroups;
 
 TEST_F(ShellTest, TheRebuildBuildsViewsAndMenusAgainAndKeepsTheGroupAndTheFocus) {
     Put(C("ORLO/ORLO.DAT"), desktop_files::DesktopFile(TwoGroups(2, 1)));
