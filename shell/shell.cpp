@@ -186,6 +186,7 @@ Shell::Shell(int argc, char** argv) {
     Catalogue = new TextCatalog;
     InitHelp();
     LoadDesktop();
+    CurrentCircleSlot = 0;
     BuildDesktop(*this);
     BuildMenuBar(*this);
     ShowPointer();

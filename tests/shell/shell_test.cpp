@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/text.h"
 #include "graphics/vga_driver.h"
 #include "platform/pc.h"
 #include "platform/vga.h"
@@ -733,6 +734,9 @@ TEST_F(ShellTest, CommandsOpenSwitchAndCloseTheGroupWindow) {
     ASSERT_NE(Desktop.ProgramsView, nullptr);
     EXPECT_TRUE(Desktop.ProgramsView->State & StateFocused);
     EXPECT_EQ(PString::FromCounted(Desktop.GroupTitle->Text).str(), "- Alpha -");
+    // The label "Programs" ends 188 pixels right of the list's left edge, in the font it is
+    // drawn in.
+    EXPECT_EQ(Desktop.ProgramsView->LabelOffset.X + TextWidth(ToolkitFont(0), PString("Programs")), 188);
     // Another group in the same window; the first one's list keeps its place.
     ListView* window = Desktop.ProgramsView;
     FocusList(Desktop.GroupsView);
