@@ -17,7 +17,7 @@ class ListView;
 class StaticView;
 
 struct DesktopViewState {
-    Group* Shell = nullptr;           // the group the desktop is built into
+    Group* Host = nullptr;            // the group the desktop is built into (the Shell)
     ListView* GroupsView = nullptr;   // the groups list
     ListView* ProgramsView = nullptr; // the open group's list; nullptr when none is open
     StaticView* GroupTitle = nullptr; // above the open group's list

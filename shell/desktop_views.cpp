@@ -2,6 +2,7 @@
 
 #include "graphics/text.h"
 #include "graphics/vga_driver.h"
+#include "shell/shell.h"
 #include "shell/shell_images.h"
 #include "system/bios.h"
 #include "system/config.h"
@@ -65,16 +66,9 @@ struct ImageButtonRow {
     int16_t top;
     uint16_t command;
 };
-constexpr uint16_t cmNewObject = 30;
-constexpr uint16_t cmModifyCircle = 108;
 constexpr ImageButtonRow kImageButtons[] = {
     {4, 73, cmOpen}, {5, 127, cmNewObject}, {6, 181, cmModify}, {7, 235, cmCloseGroup}, {8, 289, cmModifyCircle},
 };
-constexpr uint16_t cmModifyCircleItem = 103;
-constexpr uint16_t cmRunCircleItem = 104;
-constexpr uint16_t cmPreferences = 51;
-constexpr uint16_t cmAbout = 64;
-constexpr uint16_t cmUserNameChanged = 15;
 
 // The two saved logo areas of the blink: the logo, and the logo with its blink picture.
 uint8_t* blink_images[2] = {};
@@ -231,7 +225,7 @@ void ProgramListView::Draw() {
 
 void BuildDesktop(Group& shell) {
     Desktop = DesktopViewState{};
-    Desktop.Shell = &shell;
+    Desktop.Host = &shell;
     DesktopViews.SaveListPositions = SaveListPositions;
     DesktopViews.GroupWindowFocused = GroupWindowFocused;
 
@@ -410,8 +404,8 @@ bool OpenFocusedGroup() {
     if (IsProtected(group, cmOpen) || IsProtected(group, cmCloseGroup)) return true;
     if (OpenGroup != nullptr)
         SwitchGroupWindow(group);
-    else if (Desktop.Shell != nullptr)
-        OpenGroupWindow(group, true, true, *Desktop.Shell);
+    else if (Desktop.Host != nullptr)
+        OpenGroupWindow(group, true, true, *Desktop.Host);
     return true;
 }
 
@@ -424,7 +418,7 @@ void CloseOpenGroup() {
 
 void LogoBlink(bool, uint16_t) {
     if (IdlePhase != kBlinkPhase || TickCount <= kBlinkAfterTicks) return;
-    if (Desktop.Shell != nullptr && TopView == Desktop.Shell) {
+    if (Desktop.Host != nullptr && TopView == Desktop.Host) {
         HidePointer();
         if (blink_images[0] == nullptr) SaveRect(kLogoBounds, blink_images[0]);
         // Without the logo saved (a full heap) there is no blink: it could not be undone.
