@@ -1,7 +1,7 @@
-// The desktop views as the Shell's commands see them: the groups list and the open group's
-// list, and the operations on them that belong to the desktop views. Whoever builds the
-// desktop views fills it in; until they are there, the Shell builds the background and the
-// clock alone, and the tests build views by hand.
+// The desktop views as the Shell's commands see them: the groups list, the open group's
+// window and the circle, and the small operations on them that the commands share. The
+// views themselves are built in shell/desktop_views.*; the pointers are nullptr while a view
+// does not exist.
 #pragma once
 
 #include <cstdint>
@@ -12,17 +12,17 @@
 
 namespace orlo {
 
-struct DesktopViewState {
-    View* GroupsView = nullptr;    // the groups list
-    View* ProgramsView = nullptr;  // the open group's list; nullptr when none
+class CircleView;
+class ListView;
+class StaticView;
 
-    // The desktop views' own operations; nullptr: there is nothing to do.
-    // Builds the desktop views into the Shell (the menu bar comes after them).
-    void (*BuildViews)(Group& shell) = nullptr;
-    // The list views let go of the desktop's data, which outlives them.
-    void (*DetachViews)() = nullptr;
-    // Makes item the current item of its list view.
-    void (*MakeCurrent)(View* list, LineNode* item) = nullptr;
+struct DesktopViewState {
+    Group* Host = nullptr;            // the group the desktop is built into (the Shell)
+    ListView* GroupsView = nullptr;   // the groups list
+    ListView* ProgramsView = nullptr; // the open group's list; nullptr when none is open
+    StaticView* GroupTitle = nullptr; // above the open group's list
+    CircleView* CircleButtons[kCircleSlots] = {};
+    CircleView* CircleLabels[kCircleSlots] = {};
 };
 
 extern DesktopViewState Desktop;

@@ -7,6 +7,7 @@
 #include "graphics/text.h"
 #include "graphics/vga_driver.h"
 #include "shell/desktop_state.h"
+#include "shell/desktop_views.h"
 #include "shell/run_program.h"
 #include "shell/startup.h"
 #include "system/bios.h"
@@ -23,10 +24,6 @@
 #include "toolkit/core/toolkit_resources.h"
 
 namespace orlo {
-
-Image ShellImage(int index) { return ImageOfBlock(ShellImages[index]); }
-
-Font ShellFont(int index) { return Font(ShellImages[index]); }
 
 namespace {
 
@@ -50,24 +47,6 @@ constexpr uint16_t kAboutHelpContext = 54;
 constexpr uint16_t kExitHelpContext = 19;
 constexpr uint16_t kDesktopNotSavedHelpContext = 142;
 
-
-// The desktop's background over the whole screen, until the desktop's own views are there.
-class Background : public View {
-public:
-    Background() : View(Rect{}) { InitScreenView(*this); }
-    void Draw() override { DrawDesktopBackground(*this); }
-};
-
-// The date and time at the bottom of the desktop.
-constexpr ColourString kClockColours{15, 7};
-const Rect kClockBounds{{190, 460}, {505, 473}};
-
-void BuildInterimViews(Group& shell) {
-    shell.Insert(new Background);
-    auto* clock = new ClockView(kClockBounds, ShellFont(kClockFont), kClockColours, false);
-    shell.Insert(clock);
-    shell.Clock = clock;
-}
 
 // ---- the menu bar ----
 
@@ -214,15 +193,15 @@ Shell::Shell(int argc, char** argv) {
     StartupChecks(argc, argv);
     IdlePhaseCount = 2;
     CalibrateDelay();
-    // The logo blink comes with the desktop's views.
-    IdleHook = NoIdleHook;
+    IdleHook = LogoBlink;
     if (!Init(DefaultConfigRecord(), argc, argv)) return;
     Catalogue = new TextCatalog;
     InitHelp();
     LoadDesktop();
     handing_off = this;
     Running.EndShell = EndShellForHandoff;
-    BuildViews();
+    CurrentCircleSlot = 0;
+    BuildDesktop(*this);
     BuildMenuBar(*this);
     ShowPointer();
     started_ = true;
@@ -234,6 +213,8 @@ void Shell::Dispose() {
     if (disposed_) return;
     disposed_ = true;
     DisposeDesktop();
+    Desktop = DesktopViewState{};
+    FreeBlinkImages();
     DoneHelp();
     delete Catalogue;
     Catalogue = nullptr;
@@ -242,13 +223,6 @@ void Shell::Dispose() {
 void Shell::Done() {
     Dispose();
     Application::Done();
-}
-
-void Shell::BuildViews() {
-    if (Desktop.BuildViews != nullptr)
-        Desktop.BuildViews(*this);
-    else
-        BuildInterimViews(*this);
 }
 
 // ---- images ----
@@ -347,11 +321,11 @@ void Shell::SelectByKey(Event& event) {
     if (ch == 0 || std::strchr(RowLetters(scan), ch) == nullptr) return;
     const bool digit = scan < 0x0F;
     const ItemList* list = digit ? Groups : OpenGroup != nullptr ? OpenGroup->Programs : nullptr;
-    View* view = digit ? Desktop.GroupsView : Desktop.ProgramsView;
+    ListView* view = digit ? Desktop.GroupsView : Desktop.ProgramsView;
     LineNode* item = list != nullptr ? FindHotKey(*list, ch) : nullptr;
-    if (item != nullptr) {
+    if (item != nullptr && view != nullptr) {
         FocusList(view);
-        if (Desktop.MakeCurrent != nullptr) Desktop.MakeCurrent(view, item);
+        view->SetCurrent(item, true);
         PostCommand(cmOpen, event, false);
     }
     ConsumeEvent(event);
@@ -364,6 +338,13 @@ void Shell::Dispatch(Event& event) {
             break;
         case cmRebuildDesktop:
             RebuildDesktop();
+            break;
+        case cmOpen:
+            // A program of the open group is run by the running of programs.
+            OpenFocusedGroup();
+            break;
+        case cmCloseGroup:
+            CloseOpenGroup();
             break;
         case cmAbout:
             AboutBox();
@@ -395,15 +376,14 @@ void Shell::Dispatch(Event& event) {
 }
 
 void Shell::RebuildDesktop() {
-    if (Desktop.DetachViews != nullptr) Desktop.DetachViews();
+    DetachDesktopViews();
     DesktopHead.Focused = HasFocus(Desktop.GroupsView) ? 0 : 1;
     Hide();
     while (Oldest != nullptr) delete Oldest;
     Clock = nullptr;
-    Desktop.GroupsView = nullptr;
-    Desktop.ProgramsView = nullptr;
+    Desktop = DesktopViewState{};
     BlankScreen();
-    BuildViews();
+    BuildDesktop(*this);
     BuildMenuBar(*this);
     Show();
     if (DesktopHead.Focused && OpenGroup != nullptr)

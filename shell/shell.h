@@ -21,8 +21,6 @@ namespace orlo {
 // The desktop's pictures (shell/shell_images.h): 0-12 loaded at start (3 is the clock's
 // font), 13 and 14 the two pictures of the introduction, loaded only for it.
 constexpr int ShellStartImageCount = 13;
-Image ShellImage(int index);
-Font ShellFont(int index);
 
 // The Shell's commands (the desktop data's own are in shell/desktop_data.h).
 constexpr uint16_t cmUserNameChanged = 15;
@@ -88,7 +86,6 @@ private:
     bool Refused(Event& event);
     void SelectByKey(Event& event);
     void Dispatch(Event& event);
-    void BuildViews();
     void Dispose();
 
     bool started_ = false;

@@ -4,11 +4,19 @@
 
 #include <cstdint>
 
+#include "graphics/font.h"
+#include "graphics/image.h"
+
 namespace orlo {
 
 constexpr int ShellImageCount = 15;
 constexpr int ShellImagePlaceholderIcon = 12;  // a circle slot without its icon
 
 extern uint8_t* ShellImages[ShellImageCount];
+
+// Views of a loaded block (an empty image or font for one that is not loaded): 3 is the
+// clock's font, the others are pictures.
+Image ShellImage(int index);
+Font ShellFont(int index);
 
 }  // namespace orlo

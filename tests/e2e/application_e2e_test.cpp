@@ -87,14 +87,15 @@ const char kBanner[] = "expect-text 1 0 Orlo Version 1.0, a desktop for DOS\n";
 
 TEST_F(ApplicationEndToEnd, ComesUpWithTheDesktopAndAltXGoesBackToTheDosScreen) {
     e2e::OrloRun run = Orlo(kFirstStart + std::string("idle\nexpect-mode 12h\n"
-                            "expect-pixel 0 0 3\nexpect-pixel 639 0 3\nexpect-pixel 0 479 3\n"
-                            "expect-pixel 639 479 3\nexpect-pixel 320 240 3\n"
+                            "expect-pixel 505 20 3\nexpect-pixel 620 200 3\nexpect-pixel 0 479 3\n"
+                            "expect-pixel 639 479 3\nexpect-pixel 90 80 3\n"
                             "screenshot started.png\n"
                             "key alt+x\nidle\nkey enter\nidle\nexpect-mode 3\n") +
                             kBanner + "screenshot ended.png\n");
     EXPECT_EQ(run.exit_code, 0) << run.errors;
-    // The desktop palette's colour 3 is shown; back in text mode the banner is grey on black.
-    EXPECT_EQ(e2e::PngPixel(Shot("started.png"), 10, 10), 0xD3D3D3u);
+    // The desktop palette's colour 3 is shown between the panels; back in text mode the
+    // banner is grey on black.
+    EXPECT_EQ(e2e::PngPixel(Shot("started.png"), 505, 20), 0xD3D3D3u);
     EXPECT_EQ(e2e::PngPixel(Shot("ended.png"), 1, 1), 0x000000u);
 }
 
@@ -102,8 +103,8 @@ TEST_F(ApplicationEndToEnd, TheStoredBackgroundPatternAndColoursAreDrawn) {
     // Settings block: pattern AA 55 ... (the eighth byte not FFh, so the screen is cleared
     // with the background colour 1 first), pattern colour 14.
     ResourceFileWith(1, std::string("\xAA\x55\xAA\x55\xAA\x55\xAA\x55\x03\x01\x0E", 11));
-    e2e::OrloRun run = Orlo(kFirstStart + "idle\nexpect-pixel 0 0 14\nexpect-pixel 1 0 1\nexpect-pixel 0 1 1\n"
-                            "expect-pixel 1 1 14\nexpect-pixel 639 479 14\n"
+    e2e::OrloRun run = Orlo(kFirstStart + "idle\nexpect-pixel 504 30 14\nexpect-pixel 505 30 1\nexpect-pixel 504 31 1\n"
+                            "expect-pixel 505 31 14\nexpect-pixel 639 479 14\n"
                             "key alt+x\nidle\nkey enter\nidle\nexpect-mode 3\n");
     EXPECT_EQ(run.exit_code, 0) << run.errors;
 }
@@ -202,9 +203,9 @@ int Count(const e2e::PngPicture& p, uint32_t rgb) {
     return int(std::count(p.rgb.begin(), p.rgb.end(), rgb));
 }
 
-// The clock's white box, with the desktop around it.
-const char kClockBox[] = "expect-pixel 190 460 15\nexpect-pixel 505 473 15\nexpect-pixel 189 460 3\n"
-                         "expect-pixel 506 473 3\nexpect-pixel 190 459 3\n";
+// The clock's white box on the white main panel, below the circle panel's band.
+const char kClockBox[] = "expect-pixel 190 460 15\nexpect-pixel 505 473 15\nexpect-pixel 189 460 15\n"
+                         "expect-pixel 506 473 15\nexpect-pixel 190 452 3\n";
 
 TEST_F(ApplicationEndToEnd, TheClockShowsTheDateAndTimeAndRedrawsTheMinuteAlone) {
     e2e::OrloRun run = OrloAt("1994-03-09 19:05:00",
@@ -255,7 +256,7 @@ TEST_F(ApplicationEndToEnd, TheScreenSaverBlanksAfterFiveMinutesAndTheWakingKeyI
     const e2e::PngPicture woken = e2e::ReadPng(Shot("woken.png"));
     ASSERT_EQ(blank.rgb.size(), 640u * 480u);
     EXPECT_EQ(Count(blank, kBlack), 640 * 480) << "the pointer too";
-    EXPECT_EQ(woken.At(10, 10), 0xD3D3D3u);
+    EXPECT_EQ(woken.At(505, 20), 0xD3D3D3u);
     EXPECT_EQ(woken.At(300, 466), kWhite);
 }
 
@@ -265,7 +266,7 @@ TEST_F(ApplicationEndToEnd, AMouseMovementEndsTheScreenSaver) {
                             "key alt+x\nidle\nkey enter\nidle\nexpect-mode 3\n");
     ASSERT_EQ(run.exit_code, 0) << run.errors;
     EXPECT_EQ(Count(e2e::ReadPng(Shot("blank.png")), kBlack), 640 * 480);
-    EXPECT_EQ(e2e::PngPixel(Shot("woken.png"), 10, 10), 0xD3D3D3u);
+    EXPECT_EQ(e2e::PngPixel(Shot("woken.png"), 505, 20), 0xD3D3D3u);
 }
 
 TEST_F(ApplicationEndToEnd, WithTheScreenSaverSwitchedOffTheScreenStays) {
@@ -273,7 +274,7 @@ TEST_F(ApplicationEndToEnd, WithTheScreenSaverSwitchedOffTheScreenStays) {
     e2e::OrloRun run = Orlo(kFirstStart + "wait 5470\nidle\nscreenshot shown.png\n"
                             "key alt+x\nidle\nkey enter\nidle\nexpect-mode 3\n");
     ASSERT_EQ(run.exit_code, 0) << run.errors;
-    EXPECT_EQ(e2e::PngPixel(Shot("shown.png"), 10, 10), 0xD3D3D3u);
+    EXPECT_EQ(e2e::PngPixel(Shot("shown.png"), 505, 20), 0xD3D3D3u);
 }
 
 }  // namespace

@@ -57,14 +57,13 @@ protected:
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kGrey = 0xAAAAAA;      // colour 2: the header panel
-constexpr uint32_t kDesktop = 0xD3D3D3;   // colour 3: the desktop's background
 
 TEST_F(HelpEndToEnd, F1OpensTheIndexAndEscGivesTheScreenBack) {
     Run("screenshot " + Shot("before") + "\n"
         "key f1\nidle\nscreenshot " + Shot("index") + "\n"
         "expect-pixel 340 98 2\nexpect-pixel 333 300 15\n"
         "key esc\nidle\nscreenshot " + Shot("after") + "\n");
-    EXPECT_EQ(Pixel("before", 400, 200), kDesktop);
+    EXPECT_EQ(Pixel("before", 400, 200), kWhite) << "the desktop's main panel";
     EXPECT_EQ(Pixel("index", 340, 98), kGrey);
     EXPECT_EQ(Pixel("index", 500, 400), kWhite);
     EXPECT_EQ(Window("after"), Window("before"));
@@ -99,7 +98,7 @@ TEST_F(HelpEndToEnd, ANotePopsUpAtThePressAndEscClosesOnlyTheNote) {
         "mouse 437 326\npress\nidle\nscreenshot " + Shot("pressed") + "\n"
         "release\nidle\nscreenshot " + Shot("released") + "\n"
         "key esc\nmouse 100 100\nidle\nscreenshot " + Shot("closed") + "\n"
-        "expect-pixel 340 98 2\nkey esc\nidle\nexpect-pixel 340 98 3\n");
+        "expect-pixel 340 98 2\nkey esc\nidle\nexpect-pixel 340 98 15\n");
     EXPECT_NE(Window("pressed"), Window("six"));
     EXPECT_EQ(Window("released"), Window("pressed")) << "the release is dropped";
     // Only the focus of the note link differs from before.
@@ -126,12 +125,12 @@ TEST_F(HelpEndToEnd, WithLanguage1TheTextsAreDutch) {
 TEST_F(HelpEndToEnd, AnEmptyHelpFileGivesTheMessageThatItCouldNotBeOpened) {
     std::ofstream(Hlp()).close();
     Run("screenshot " + Shot("before") + "\nkey f1\nwait 10\nidle\nscreenshot " + Shot("box") + "\n"
-        "expect-pixel 340 98 3\nkey enter\nidle\nscreenshot " + Shot("after") + "\n");
+        "expect-pixel 340 98 15\nkey enter\nidle\nscreenshot " + Shot("after") + "\n");
     EXPECT_EQ(fs::file_size(Hlp()), 0u) << "the user's file stays";
     // The box in the middle of the screen, in the colours of message boxes.
     EXPECT_EQ(Pixel("box", 320, 147), 0x9A5171u) << "the title bar, colour 10";
-    EXPECT_EQ(Pixel("box", 320, 400), kDesktop);
-    EXPECT_EQ(Pixel("after", 320, 147), kDesktop);
+    EXPECT_EQ(Pixel("box", 320, 400), Pixel("before", 320, 400));
+    EXPECT_EQ(Pixel("after", 320, 147), Pixel("before", 320, 147));
 }
 
 TEST_F(HelpEndToEnd, ACutHelpFileShowsTheErrorTextInTheWindow) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -73,10 +74,12 @@ std::string OpenChecks(int left) {
            Pixel(x0 + 3, 57 + kItemRows - 1, 4) + Pixel(x0 + 3, 57 + kItemRows, 15) +
            Pixel(x0 - 1, 54, 3) + Pixel(left, 26, 4);
 }
-// Closed again: the desktop back where the box was, the title plain.
+// Closed again: the desktop back where the box was, the title plain. The second item's row
+// is looked at right of the button panel, where the background shows above the main panel.
 std::string ClosedChecks(int left) {
     const int x0 = left - 3;
-    return Pixel(x0, 54, 3) + Pixel(x0 + 3, 57, 3) + Pixel(x0 + 3, 57 + kItemRows, 3) + Pixel(left, 26, 15);
+    return Pixel(x0, 54, 3) + Pixel(x0 + 3, 57, 3) + Pixel(std::max(x0 + 3, 84), 57 + kItemRows, 3) +
+           Pixel(left, 26, 15);
 }
 
 TEST_F(MenusEndToEnd, EveryTitleOpensByItsAltKeyAndByF10InBothLanguages) {
@@ -182,8 +185,8 @@ TEST_F(MenusEndToEnd, TheMouseOpensDragsAndRunsItems) {
         "release\nidle\n" + Pixel(lefts[0], 54, 0) + "click 400 300\nidle\n" + ClosedChecks(lefts[0]) +
         // About from the Help menu: centred, 396 x 301.
         "click " + at(help_x, 35) + "idle\nclick " + at(help_x + 10, 57 + 3 * kItemRows + 5 + 5) +
-        "idle\n" + Pixel(121, 89, 0) + Pixel(516, 389, 0) + Pixel(120, 88, 3) + Pixel(122, 90, 15) +
-        "screenshot about.png\nkey enter\nidle\n" + Pixel(121, 89, 3) +
+        "idle\n" + Pixel(121, 89, 0) + Pixel(516, 389, 0) + Pixel(120, 88, 15) + Pixel(122, 90, 15) +
+        "screenshot about.png\nkey enter\nidle\n" + Pixel(121, 89, 15) +
         // Exit by the mouse: File, Exit, OK.
         "click " + at(file_x, 35) + "idle\nclick " + at(file_x + 10, 57 + 5 * kItemRows + 10 + 5) +
         "idle\nscreenshot quit.png\nclick 265 282\nidle\nexpect-mode 3\n";
@@ -204,7 +207,7 @@ TEST_F(MenusEndToEnd, AFirstStartShowsTheIntroductionForThreeSeconds) {
     std::ofstream(dir_ / "script.orlo")
         << "wait 30\n" + Pixel(0, 0, 8) + Pixel(639, 479, 8) + Pixel(580, 315, 15) +
                Pixel(70, 348, 0) + Pixel(570, 420, 0) + Pixel(72, 400, 7) +
-               "wait 80\nidle\nkey enter\nidle\n" + Pixel(0, 0, 3) +
+               "wait 80\nidle\nkey enter\nidle\n" + Pixel(505, 20, 3) +
                "key alt+x\nidle\nkey enter\nidle\nexpect-mode 3\n";
     e2e::OrloRun run = e2e::RunOrlo(dir_, {"--headless", "--home", home_.string(), "--script",
                                            (dir_ / "script.orlo").string()});

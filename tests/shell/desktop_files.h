@@ -115,6 +115,22 @@ inline std::string DesktopFile(const Desktop& d) {
     return out;
 }
 
+// Two groups stored "beta", "Alpha": beta (key 1) holds Editor (E) and Browser (B), Alpha
+// (key 2) Word (W). Sorted, Alpha is group 1 and beta group 2.
+inline Desktop TwoGroups(uint16_t open_group, uint8_t focused) {
+    Desktop d;
+    d.open_group = open_group;
+    d.focused = focused;
+    d.group_keys = KeySet("03456789");
+    d.groups = {
+        {.tag = '1', .name = "beta", .keys = KeySet("ACDFGHIJKLMNOPQRSTUVWXYZ"),
+         .programs = {{.tag = 'E', .name = "Editor"}, {.tag = 'B', .name = "Browser"}}},
+        {.tag = '2', .name = "Alpha", .keys = KeySet("ABCDEFGHIJKLMNOPQRSTUVXYZ"),
+         .programs = {{.tag = 'W', .name = "Word"}}},
+    };
+    return d;
+}
+
 // A picture of one colour in the Image format.
 inline std::string SolidImage(int width, int height, int colour) {
     std::string out;

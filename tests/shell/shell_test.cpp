@@ -10,13 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "graphics/text.h"
 #include "graphics/vga_driver.h"
 #include "platform/pc.h"
 #include "platform/vga.h"
 #include "shell/desktop_state.h"
+#include "shell/run_program.h"
+#include "shell/desktop_views.h"
 #include "shell/shell.h"
 #include "system/heap.h"
 #include "system/resource_file.h"
+#include "tests/shell/desktop_files.h"
 #include "tests/system/dos_fixture.h"
 #include "tests/toolkit/controls/menu_names.h"
 #include "texts/text_catalog.h"
@@ -94,7 +98,6 @@ protected:
         box_bounds.clear();
         steps.clear();
         answer = kbEnter;
-        Desktop = DesktopViewState{};
         TopView = nullptr;
         noted_box = NoSource;
         IntroductionWait = 3000;
@@ -109,7 +112,6 @@ protected:
         IdlePhaseCount = 1;
         TopView = nullptr;
         shell_group = nullptr;
-        Desktop = DesktopViewState{};
         EXPECT_EQ(FreeMemory(), heap_at_start) << "heap blocks left behind";
     }
 
@@ -273,11 +275,11 @@ TEST_F(ShellTest, TheMenuBarIsTheTableInBothLanguages) {
 }
 
 // A desktop built by hand: two groups ("1" and "3", and "5" taken by no item any more), the
-// first with programs "A" and "B"; the two list views as plain selectable views. The desktop
+// first with programs "A" and "B"; list views on them as the desktop's two lists. The desktop
 // the Shell loaded comes back at the end.
 class HandDesktop {
 public:
-    explicit HandDesktop(Shell& shell) : saved_groups_(Groups), saved_open_(OpenGroup) {
+    explicit HandDesktop(Shell& shell) : saved_groups_(Groups), saved_open_(OpenGroup), saved_(Desktop) {
         groups = NewItemList(kindGroups);
         games = static_cast<GroupItem*>(Add(*groups, new GroupItem("Games"), '1'));
         Add(*groups, new GroupItem("Tools"), '3');
@@ -286,21 +288,16 @@ public:
         Add(*games->Programs, new ProgramItem("Browser"), 'B');
         Groups = groups;
         OpenGroup = nullptr;
-        groups_view = new View(Rect{{132, 140}, {300, 195}});
-        programs_view = new View(Rect{{356, 140}, {540, 195}});
-        groups_view->Options = programs_view->Options = OptSelectable;
-        shell.Insert(groups_view);
-        shell.Insert(programs_view);
+        groups_view = List(shell, GroupsListArea, groups);
+        programs_view = List(shell, ProgramsListArea, games->Programs);
         Desktop.GroupsView = groups_view;
         Desktop.ProgramsView = programs_view;
-        Desktop.MakeCurrent = [](View*, LineNode* item) { made_current = item; };
-        made_current = nullptr;
     }
     ~HandDesktop() {
         Groups = saved_groups_;
         OpenGroup = saved_open_;
+        Desktop = saved_;
         delete groups;
-        Desktop = DesktopViewState{};
     }
     void Open(bool locked, bool password) {
         OpenGroup = games;
@@ -313,16 +310,22 @@ public:
         list.SetKeyFree(key, false);
         return item;
     }
+    static ListView* List(Shell& shell, const Rect& r, LineList* items) {
+        auto* view = new ListView(r, 0, 0, 0, 10, items, PString(), ToolkitFont(1), false);
+        view->SetListOptions(cmOpen, false, false, false);
+        shell.Insert(view);
+        return view;
+    }
 
     ItemList* groups = nullptr;
     GroupItem* games = nullptr;
-    View* groups_view = nullptr;
-    View* programs_view = nullptr;
-    static inline LineNode* made_current = nullptr;
+    ListView* groups_view = nullptr;
+    ListView* programs_view = nullptr;
 
 private:
     ItemList* saved_groups_;
     GroupItem* saved_open_;
+    DesktopViewState saved_;
 };
 
 TEST_F(ShellTest, ALockedGroupLeavesOnlyOpeningClosingAndHelp) {
@@ -419,19 +422,22 @@ TEST_F(ShellTest, SingleKeysSelectGroupsAndProgramsByHotKey) {
                 desk.groups_view->State &= uint16_t(~StateFocused);
                 desk.programs_view->State &= uint16_t(~StateFocused);
             }
-            HandDesktop::made_current = nullptr;
+            desk.groups_view->SetCurrent(desk.groups->First, true);
+            desk.programs_view->SetCurrent(desk.games->Programs->First, true);
+            Posted();
             const Event e = Send(*shell, evKeyDown, c.key);
             EXPECT_EQ(e.What == evNothing, c.consumed);
             if (c.selected != nullptr) {
                 EXPECT_EQ(Posted(), std::vector<uint16_t>{cmOpen});
-                ASSERT_NE(HandDesktop::made_current, nullptr);
-                EXPECT_EQ(HandDesktop::made_current->GetText().str(), c.selected);
-                // The list that holds it has the focus now.
-                View* list = c.key >> 8 < 0x0F ? desk.groups_view : desk.programs_view;
+                // The list that holds it has the focus now, and the item is its current one.
+                ListView* list = c.key >> 8 < 0x0F ? desk.groups_view : desk.programs_view;
+                ASSERT_NE(list->Current, nullptr);
+                EXPECT_EQ(list->Current->GetText().str(), c.selected);
                 EXPECT_TRUE(list->State & StateFocused);
             } else {
                 EXPECT_TRUE(Posted().empty());
-                EXPECT_EQ(HandDesktop::made_current, nullptr);
+                EXPECT_EQ(desk.groups_view->Current, desk.groups->First);
+                EXPECT_EQ(desk.programs_view->Current, desk.games->Programs->First);
             }
         }
     }
@@ -561,46 +567,42 @@ TEST_F(ShellTest, TheAboutBoxIsCentredWithItsHelpContext) {
     End(shell);
 }
 
-TEST_F(ShellTest, TheRebuildBuildsViewsAndMenusAgainAndKeepsTheFocus) {
+using desktop_files::TwoGroups;
+
+TEST_F(ShellTest, TheRebuildBuildsViewsAndMenusAgainAndKeepsTheGroupAndTheFocus) {
+    Put(C("ORLO/ORLO.DAT"), desktop_files::DesktopFile(TwoGroups(2, 1)));
     Shell* shell = nullptr;
-    Start(shell, "#O#F@@");
-    static HandDesktop* desk = nullptr;
-    static int detached = 0;
-    detached = 0;
-    {
-        HandDesktop hand(*shell);
-        desk = &hand;
-        hand.Open(false, false);
-        Desktop.DetachViews = [] { ++detached; };
-        // The views come back as new objects (the hand state's fields are updated).
-        Desktop.BuildViews = [](Group& s) {
-            desk->groups_view = new View(Rect{{132, 140}, {300, 195}});
-            desk->programs_view = new View(Rect{{356, 140}, {540, 195}});
-            desk->groups_view->Options = desk->programs_view->Options = OptSelectable;
-            s.Insert(desk->groups_view);
-            s.Insert(desk->programs_view);
-            Desktop.GroupsView = desk->groups_view;
-            Desktop.ProgramsView = desk->programs_view;
-        };
-        TopView = shell;
-        FocusList(hand.programs_view);
-        CurrentLanguage = LanguageDutch;
-        Send(*shell, evCommand, cmRebuildDesktop);
-        EXPECT_EQ(detached, 1);
-        EXPECT_EQ(DesktopHead.Focused, 1);
-        EXPECT_TRUE(hand.programs_view->State & StateFocused);
-        EXPECT_FALSE(hand.groups_view->State & StateFocused);
-        MenuBar* bar = BarOf(*shell);
-        ASSERT_NE(bar, nullptr);
-        EXPECT_EQ(Plain(static_cast<MenuItem*>(bar->Oldest)), "Bestand");
-        // With the focus in the groups list it stays there.
-        FocusList(hand.groups_view);
-        CurrentLanguage = LanguageEnglish;
-        Send(*shell, evCommand, cmRebuildDesktop);
-        EXPECT_EQ(DesktopHead.Focused, 0);
-        EXPECT_TRUE(hand.groups_view->State & StateFocused);
-        EXPECT_EQ(Plain(static_cast<MenuItem*>(BarOf(*shell)->Oldest)), "File");
-    }
+    Start(shell, "#O#F@@", false);
+    EXPECT_EQ(Posted(), std::vector<uint16_t>{cmLibraryError});
+    ASSERT_NE(OpenGroup, nullptr);
+    EXPECT_EQ(OpenGroup->GetText().str(), "beta");
+    ASSERT_NE(Desktop.ProgramsView, nullptr);
+    EXPECT_EQ(shell->Current, Desktop.ProgramsView) << "the header's focus flag";
+    TopView = shell;
+    FocusList(Desktop.ProgramsView);
+    Desktop.ProgramsView->SetCurrent(Desktop.ProgramsView->List->LastLine(), true);
+    CurrentLanguage = LanguageDutch;
+    Send(*shell, evCommand, cmRebuildDesktop);
+    EXPECT_EQ(DesktopHead.Focused, 1);
+    ASSERT_NE(Desktop.ProgramsView, nullptr);
+    EXPECT_EQ(OpenGroup->GetText().str(), "beta");
+    EXPECT_EQ(Desktop.ProgramsView->List, OpenGroup->Programs);
+    EXPECT_EQ(Desktop.ProgramsView->Current->GetText().str(), "Editor") << "the current item kept";
+    EXPECT_TRUE(Desktop.ProgramsView->State & StateFocused);
+    EXPECT_FALSE(Desktop.GroupsView->State & StateFocused);
+    EXPECT_EQ(PString::FromCounted(Desktop.ProgramsView->Label).str(), "\x9dUP\x9durogramma's");
+    MenuBar* bar = BarOf(*shell);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(Plain(static_cast<MenuItem*>(bar->Oldest)), "Bestand");
+    // With the focus in the groups list it stays there; the group stays open.
+    FocusList(Desktop.GroupsView);
+    CurrentLanguage = LanguageEnglish;
+    Send(*shell, evCommand, cmRebuildDesktop);
+    EXPECT_EQ(DesktopHead.Focused, 0);
+    EXPECT_TRUE(Desktop.GroupsView->State & StateFocused);
+    ASSERT_NE(Desktop.ProgramsView, nullptr);
+    EXPECT_EQ(OpenGroup->GetText().str(), "beta");
+    EXPECT_EQ(Plain(static_cast<MenuItem*>(BarOf(*shell)->Oldest)), "File");
     End(shell);
 }
 
@@ -654,3 +656,251 @@ TEST_F(ShellTest, SaveDesktopWritesTheDataFileAndReportsAFailure) {
 }
 
 }  // namespace
+
+// ---- the desktop views ----
+
+namespace views {
+
+// A mouse press (with double_click, the second of two) or release at (x, y) through the Shell.
+Event Mouse(Shell& shell, uint16_t what, int x, int y, bool double_click = false) {
+    Event e;
+    e.What = what;
+    e.Buttons = what == evMouseDown ? 1 : 0;
+    e.DoubleClick = double_click ? 1 : 0;
+    e.Position = Point{int16_t(x), int16_t(y)};
+    TopView = &shell;
+    shell.HandleEvent(e);
+    return e;
+}
+
+}  // namespace views
+
+TEST_F(ShellTest, FocusedItemIsTheCurrentItemOfTheFocusedList) {
+    Put(C("ORLO/ORLO.DAT"), desktop_files::DesktopFile(TwoGroups(2, 0)));
+    Shell* shell = nullptr;
+    Start(shell, "#O#F@@", false);
+    Posted();
+    TopView = shell;
+    ListView* groups = Desktop.GroupsView;
+    ListView* programs = Desktop.ProgramsView;
+    ASSERT_NE(programs, nullptr);
+    enum Focus { OnGroups, OnPrograms, Nowhere };
+    struct Case {
+        const char* name;
+        Focus focus;
+        bool window;  // a group is open
+        ListView* view;
+        const char* item;
+    } cases[] = {
+        {"the groups list", OnGroups, true, groups, "Alpha"},
+        {"the group window", OnPrograms, true, programs, "Browser"},
+        {"no list", Nowhere, true, nullptr, nullptr},
+        {"the groups list, no window", OnGroups, false, groups, "Alpha"},
+        {"nothing, no window", Nowhere, false, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.window && Desktop.ProgramsView != nullptr) CloseGroupWindow();
+        shell->SetState(StateFocused, false);
+        if (c.focus == OnGroups) FocusList(groups);
+        if (c.focus == OnPrograms) FocusList(programs);
+        ListView* view = groups;
+        LineNode* item = groups->Current;
+        FocusedItem(view, item);
+        EXPECT_EQ(view, c.view);
+        EXPECT_EQ(item == nullptr ? "" : item->GetText().str(), c.item == nullptr ? "" : c.item);
+    }
+    // An empty groups list has no focused item even with the focus.
+    Desktop.GroupsView->SetList(nullptr, false);
+    FocusList(Desktop.GroupsView);
+    ListView* view = groups;
+    LineNode* item = nullptr;
+    FocusedItem(view, item);
+    EXPECT_EQ(view, nullptr);
+    Desktop.GroupsView->SetList(Groups, false);
+    End(shell);
+}
+
+TEST_F(ShellTest, CommandsOpenSwitchAndCloseTheGroupWindow) {
+    Put(C("ORLO/ORLO.DAT"), desktop_files::DesktopFile(TwoGroups(0, 0)));
+    Shell* shell = nullptr;
+    Start(shell, "#O#F@@", false);
+    Posted();
+    TopView = shell;
+    FocusList(Desktop.GroupsView);
+    EXPECT_EQ(Desktop.ProgramsView, nullptr);
+    Send(*shell, evCommand, cmOpen);
+    ASSERT_NE(OpenGroup, nullptr);
+    EXPECT_EQ(OpenGroup->GetText().str(), "Alpha");
+    ASSERT_NE(Desktop.ProgramsView, nullptr);
+    EXPECT_TRUE(Desktop.ProgramsView->State & StateFocused);
+    EXPECT_EQ(PString::FromCounted(Desktop.GroupTitle->Text).str(), "- Alpha -");
+    // The label "Programs" ends 188 pixels right of the list's left edge, in the font it is
+    // drawn in.
+    EXPECT_EQ(Desktop.ProgramsView->LabelOffset.X + TextWidth(ToolkitFont(0), PString("Programs")), 188);
+    // Another group in the same window; the first one's list keeps its place.
+    ListView* window = Desktop.ProgramsView;
+    FocusList(Desktop.GroupsView);
+    Desktop.GroupsView->SetCurrent(Groups->LastLine(), true);
+    Send(*shell, evCommand, cmOpen);
+    EXPECT_EQ(OpenGroup->GetText().str(), "beta");
+    EXPECT_EQ(Desktop.ProgramsView, window);
+    EXPECT_EQ(window->List, OpenGroup->Programs);
+    EXPECT_EQ(PString::FromCounted(Desktop.GroupTitle->Text).str(), "- beta -");
+    EXPECT_TRUE(static_cast<GroupItem*>(Groups->First)->Programs->First->Flags & ListTopFlag);
+    // Opening the open group again changes nothing; 31 on a program is not the views' work.
+    EXPECT_FALSE(OpenFocusedGroup());
+    // 34 closes it, the focus back in the groups list.
+    Send(*shell, evCommand, cmCloseGroup);
+    EXPECT_EQ(OpenGroup, nullptr);
+    EXPECT_EQ(Desktop.ProgramsView, nullptr);
+    EXPECT_EQ(Desktop.GroupTitle, nullptr);
+    EXPECT_TRUE(Desktop.GroupsView->State & StateFocused);
+    for (const LineNode* p = static_cast<GroupItem*>(Groups->LastLine())->Programs->First; p != nullptr; p = p->Next)
+        EXPECT_EQ(p->Bitmap, nullptr) << "the names' bitmaps freed";
+    End(shell);
+}
+
+TEST_F(ShellTest, AGroupThatNeedsAPasswordStaysClosed) {
+    struct Case {
+        uint16_t flags;
+        const char* password;
+        bool opens;
+    } cases[] = {
+        {ofSecureOpen, "pw", false}, {ofSecureClose, "pw", false}, {ofSecureModify, "pw", true},
+        {ofSecureOpen | ofSecureClose, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        desktop_files::Desktop d = TwoGroups(0, 0);
+        d.groups[1].flags = c.flags;  // Alpha, the first
+        d.groups[1].password = c.password;
+        Put(C("ORLO/ORLO.DAT"), desktop_files::DesktopFile(d));
+        Shell* shell = nullptr;
+        Start(shell, "#O#F@@", false);
+        Posted();
+        TopView = shell;
+        FocusList(Desktop.GroupsView);
+        Send(*shell, evCommand, cmOpen);
+        EXPECT_EQ(OpenGroup != nullptr, c.opens);
+        EXPECT_EQ(Desktop.ProgramsView != nullptr, c.opens);
+        End(shell);
+    }
+}
+
+TEST_F(ShellTest, TheCircleKeysRunTheirSlotAndAClickChoosesIt) {
+    Shell* shell = nullptr;
+    Start(shell, "#O#F@@");
+    EXPECT_EQ(CurrentCircleSlot, 0);
+    TopView = shell;
+    shell->Show();
+    FocusList(Desktop.GroupsView);
+    struct Case {
+        uint16_t key;
+        std::vector<uint16_t> posted;
+        uint16_t slot;
+    } cases[] = {
+        {0x5E00, {cmRunCircleItem}, 1}, {0x6000, {cmRunCircleItem}, 3}, {0x6300, {cmRunCircleItem}, 6},
+        {0x5D00, {}, 0},  // Shift+F10
+        {0x4000, {}, 0},  // F6
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        CurrentCircleSlot = 0;
+        const Event e = Send(*shell, evKeyDown, c.key);
+        EXPECT_EQ(Posted(), c.posted);
+        EXPECT_EQ(CurrentCircleSlot, c.slot);
+        EXPECT_EQ(e.What == evNothing, !c.posted.empty()) << "the key is consumed";
+    }
+    // A click on the name under slot 3 modifies slot 3; a double click on the button of slot
+    // 5 runs slot 5, the second press choosing it too.
+    views::Mouse(*shell, evMouseDown, 3 * 80 + 40 + 20, 435);
+    views::Mouse(*shell, evMouseUp, 3 * 80 + 40 + 20, 435);
+    EXPECT_EQ(Posted(), std::vector<uint16_t>{cmModifyCircleItem});
+    EXPECT_EQ(CurrentCircleSlot, 3);
+    views::Mouse(*shell, evMouseDown, 5 * 80 + 40 + 20, 400);
+    views::Mouse(*shell, evMouseUp, 5 * 80 + 40 + 20, 400);
+    CurrentCircleSlot = 0;
+    views::Mouse(*shell, evMouseDown, 5 * 80 + 40 + 20, 400, true);
+    views::Mouse(*shell, evMouseUp, 5 * 80 + 40 + 20, 400);
+    EXPECT_EQ(Posted(), std::vector<uint16_t>{cmRunCircleItem});
+    EXPECT_EQ(CurrentCircleSlot, 5);
+    // The exit picture: a click does nothing, a double click quits.
+    views::Mouse(*shell, evMouseDown, 480, 40);
+    views::Mouse(*shell, evMouseUp, 480, 40);
+    EXPECT_TRUE(Posted().empty());
+    views::Mouse(*shell, evMouseDown, 480, 40, true);
+    EXPECT_EQ(Posted(), std::vector<uint16_t>{cmQuit});
+    End(shell);
+}
+
+TEST_F(ShellTest, TheLogoBlinksInPhaseTwoAfterTwentySecondsOnTheDesktopOnly) {
+    Shell* shell = nullptr;
+    Start(shell, "#O#F@@");
+    auto logo = [&] {
+        std::vector<uint8_t> pixels;
+        for (int y = 10; y <= 58; ++y)
+            for (int x = 543; x <= 639; ++x) pixels.push_back(platform::VgaPixel(m.vga, x, y));
+        return pixels;
+    };
+    shell->Show();
+    const std::vector<uint8_t> before = logo();
+    Dialog dialog(Rect{{0, 0}, {100, 100}}, DialogColours, PString("x"), 0);
+    struct Case {
+        uint16_t phase, ticks;
+        bool on_desktop;
+        bool blinks, reset;
+    } cases[] = {
+        {2, 361, false, false, true},  // under a dialog: only the count starts again
+        {2, 360, true, false, false},  {1, 400, true, false, false}, {0, 400, true, false, false},
+        {2, 361, true, true, true},    {2, 1000, true, true, true},  // the saved areas kept
+    };
+    uint32_t free_before = FreeMemory();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.phase) + " " + std::to_string(c.ticks));
+        TopView = c.on_desktop ? static_cast<Group*>(shell) : &dialog;
+        IdlePhase = c.phase;
+        TickCount = c.ticks;
+        const uint32_t free = FreeMemory();
+        LogoBlink(false, 0);
+        EXPECT_EQ(TickCount, c.reset ? 0 : c.ticks);
+        EXPECT_EQ(logo(), before) << "the logo as it was";
+        if (c.blinks && free == free_before) {
+            EXPECT_LT(FreeMemory(), free) << "the first blink saves the two areas";
+        } else {
+            EXPECT_EQ(FreeMemory(), free);
+        }
+    }
+    IdlePhase = 0;
+    End(shell);
+}
+
+TEST_F(ShellTest, TheTitleStripAndTheLogoAnswerClicksAndTheStripShowsANewUserName) {
+    Shell* shell = nullptr;
+    Start(shell, "#O#F@@");
+    TopView = shell;
+    shell->Show();
+    struct Case {
+        int x, y;
+        uint16_t command;
+    } cases[] = {{200, 10, cmPreferences}, {590, 30, cmAbout}, {40, 95, cmOpen}, {40, 150, cmNewObject},
+                 {40, 200, cmModify}, {40, 255, cmCloseGroup}, {40, 310, cmModifyCircle}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        views::Mouse(*shell, evMouseDown, c.x, c.y);
+        views::Mouse(*shell, evMouseUp, c.x, c.y);
+        EXPECT_EQ(Posted(), std::vector<uint16_t>{c.command});
+    }
+    auto strip = [&] {
+        std::vector<uint8_t> pixels;
+        for (int y = 3; y <= 22; ++y)
+            for (int x = 3; x <= 486; ++x) pixels.push_back(platform::VgaPixel(m.vga, x, y));
+        return pixels;
+    };
+    const std::vector<uint8_t> before = strip();
+    SetRecordString(Config.Settings.UserName, 41, PString("Someone with another name"));
+    EXPECT_EQ(strip(), before);
+    Send(*shell, evCommand, cmUserNameChanged);
+    EXPECT_NE(strip(), before);
+    End(shell);
+}

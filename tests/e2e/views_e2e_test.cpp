@@ -1,0 +1,215 @@
+// End to end: the desktop views as a user sees them. A first start reports the missing data
+// file and draws every panel; F9 writes the default file and the next start shows no box.
+// A desktop of two groups opens the group its header names, with the focus where it says;
+// Esc and a click on the group's title close it, leaving the screen as if it had never been
+// opened; the Open button and the digits open and switch; F9 stores the lists in order with
+// their current and top rows. A group locked against closing stays closed, and the small
+// exit picture quits only on a double click.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/orlo_run.h"
+#include "tests/shell/desktop_files.h"
+
+namespace fs = std::filesystem;
+namespace df = desktop_files;
+using df::TwoGroups;
+
+namespace {
+
+class ViewsEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/orlo-views-XXXXXX";
+        dir_ = fs::canonical(mkdtemp(name));
+        home_ = dir_ / "home";
+        fs::create_directories(home_ / "ORLO");
+        fs::copy_file(RESOURCE_FILE, home_ / "ORLO" / "ORLO.OVL");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    e2e::OrloRun Orlo(const std::string& script) {
+        std::ofstream(dir_ / "script.orlo") << script;
+        return e2e::RunOrlo(dir_, {"--headless", "--virtual-time", "--clock", "1994-03-09 19:05",
+                                   "--home", home_.string(), "--script", (dir_ / "script.orlo").string()});
+    }
+    std::string Shot(const std::string& name) const { return (dir_ / (name + ".png")).string(); }
+    fs::path Dat() const { return home_ / "ORLO" / "ORLO.DAT"; }
+    void PutDat(const df::Desktop& d) const { std::ofstream(Dat(), std::ios::binary) << df::DesktopFile(d); }
+    std::string GetDat() const {
+        std::ifstream in(Dat(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path dir_, home_;
+};
+
+std::string Pixel(int x, int y, int colour) {
+    return "expect-pixel " + std::to_string(x) + " " + std::to_string(y) + " " +
+           std::to_string(colour) + "\n";
+}
+
+// Where two pictures differ first, "" when they do not.
+std::string FirstDifference(const e2e::PngPicture& a, const e2e::PngPicture& b) {
+    if (a.rgb.size() != b.rgb.size()) return "sizes";
+    for (size_t i = 0; i < a.rgb.size(); ++i)
+        if (a.rgb[i] != b.rgb[i]) return std::to_string(i % 640) + "," + std::to_string(i / 640);
+    return "";
+}
+
+// Where the pointer rests for screenshots: the desktop's background, with the arrow.
+const char kPointerAside[] = "mouse 630 475\nidle\n";
+
+// The names and option words of a stored desktop's groups and their programs, in file order.
+struct Stored {
+    uint16_t open_group = 0;
+    uint8_t focused = 0;
+    std::vector<std::string> items;  // "name flags", groups and then their programs
+};
+
+Stored ReadStored(const std::string& file) {
+    Stored s;
+    size_t at = 0;
+    auto word = [&] {
+        const uint16_t v = uint16_t(uint8_t(file.at(at)) | uint8_t(file.at(at + 1)) << 8);
+        at += 2;
+        return v;
+    };
+    auto text = [&] {
+        const size_t n = uint8_t(file.at(at++));
+        std::string t;
+        for (size_t i = 0; i < n; ++i) t += char(255 - uint8_t(file.at(at++)));
+        return t;
+    };
+    s.open_group = uint16_t(uint8_t(file.at(158)) | uint8_t(file.at(159)) << 8);
+    s.focused = uint8_t(file.at(160));
+    at = 194;
+    auto program = [&] {
+        const uint16_t flags = word();
+        word();
+        word();
+        const std::string name = text();
+        for (int i = 0; i < 4; ++i) text();
+        return name + " " + std::to_string(flags);
+    };
+    for (int i = 0; i < 6; ++i) program();
+    at += 33;
+    const uint16_t groups = word();
+    for (uint16_t g = 0; g < groups; ++g) {
+        const uint16_t flags = word();
+        word();
+        word();
+        const std::string name = text();
+        text();
+        s.items.push_back(name + " " + std::to_string(flags));
+        at += 33;
+        const uint16_t programs = word();
+        for (uint16_t p = 0; p < programs; ++p) s.items.push_back("  " + program());
+    }
+    return s;
+}
+
+// The panels of the desktop: edges, fills and shades.
+const std::string kPanels =
+    // The top panel, its black edges and its shade.
+    Pixel(1, 1, 15) + Pixel(0, 49, 0) + Pixel(490, 0, 0) + Pixel(491, 10, 2) + Pixel(491, 2, 3) +
+    Pixel(100, 51, 2) + Pixel(2, 50, 3) +
+    // The main panel to the bottom row, without a bottom edge.
+    Pixel(100, 86, 0) + Pixel(101, 87, 15) + Pixel(600, 300, 0) + Pixel(601, 88, 3) + Pixel(601, 89, 2) +
+    Pixel(602, 479, 2) + Pixel(603, 300, 3) + Pixel(99, 300, 3) + Pixel(300, 479, 15) +
+    // The circle panel: its frame (the fill covers the left edge), the band below, the shade.
+    Pixel(0, 360, 0) + Pixel(0, 400, 6) + Pixel(610, 400, 0) + Pixel(609, 400, 6) + Pixel(300, 450, 0) +
+    Pixel(612, 400, 2) + Pixel(612, 363, 3) + Pixel(605, 453, 2) + Pixel(300, 451, 3) + Pixel(300, 453, 15) +
+    Pixel(50, 453, 2) +
+    // The button panel: checkered 6 and 15, its edge and shade.
+    Pixel(0, 63, 0) + Pixel(81, 200, 0) + Pixel(82, 66, 2) + Pixel(40, 64, 6) + Pixel(41, 64, 15) +
+    Pixel(0, 100, 6) +
+    // The groups panel.
+    Pixel(113, 100, 0) + Pixel(114, 101, 2) + Pixel(346, 200, 0) + Pixel(347, 200, 3) + Pixel(349, 200, 15) +
+    Pixel(200, 346, 3) + Pixel(200, 348, 15);
+
+TEST_F(ViewsEndToEnd, AFirstStartDrawsTheDesktopAndF9WritesTheDefaultFile) {
+    e2e::OrloRun run = Orlo(std::string("idle\nwait 3\nidle\nscreenshot ") + Shot("box") +
+                            "\nkey enter\nidle\n" + kPointerAside + kPanels + "screenshot " +
+                            Shot("first") + "\nkey f9\nidle\nquit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(fs::file_size(Dat()), 365u) << "header, six slots, no groups";
+    EXPECT_NE(e2e::ReadPng(Shot("box")).rgb, e2e::ReadPng(Shot("first")).rgb) << "the box of 229";
+    // No box the next time: the same desktop at once.
+    run = Orlo(std::string("idle\nwait 3\nidle\n") + kPointerAside + "screenshot " + Shot("second") + "\nquit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(e2e::ReadPng(Shot("second")).rgb, e2e::ReadPng(Shot("first")).rgb);
+}
+
+TEST_F(ViewsEndToEnd, TheHeadersGroupOpensAndClosesAsIfItHadNeverBeenOpened) {
+    // The desktop with no group open, as the reference.
+    PutDat(TwoGroups(0, 0));
+    e2e::OrloRun run = Orlo(std::string("idle\n") + kPointerAside + "screenshot " + Shot("never") + "\nquit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    // beta open from the header, its list focused: its panel joined to the groups panel.
+    PutDat(TwoGroups(2, 1));
+    run = Orlo(std::string("idle\n") + kPointerAside + Pixel(337, 100, 0) + Pixel(337, 200, 2) +
+               Pixel(586, 200, 0) + Pixel(587, 200, 3) + Pixel(230, 109, 0) + "screenshot " +
+               Shot("open") + "\nkey esc\nidle\n" + kPointerAside + "screenshot " + Shot("esc") +
+               // Open again by its digit (which makes it the current group), closed by a click on
+               // its title; Up makes Alpha current again.
+               "\nkey 1\nidle\n" + Pixel(337, 100, 0) + "click 320 120\nidle\nkey up\nidle\n" + kPointerAside +
+               "screenshot " + Shot("title") + "\nquit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    const e2e::PngPicture never = e2e::ReadPng(Shot("never"));
+    ASSERT_EQ(never.width, 640);
+    EXPECT_NE(FirstDifference(e2e::ReadPng(Shot("open")), never), "");
+    EXPECT_EQ(FirstDifference(e2e::ReadPng(Shot("esc")), never), "");
+    EXPECT_EQ(FirstDifference(e2e::ReadPng(Shot("title")), never), "");
+}
+
+TEST_F(ViewsEndToEnd, TheOpenButtonAndTheDigitsOpenAndSwitchAndF9StoresThePositions) {
+    PutDat(TwoGroups(0, 0));
+    // The Open button opens the current group (Alpha); the digit 1 switches to beta, whose
+    // second program (Editor) becomes current; F9.
+    e2e::OrloRun run = Orlo(std::string("idle\nclick 40 95\nidle\n") + Pixel(337, 100, 0) +
+                            "key 1\nidle\nkey down\nidle\nkey f9\nidle\nquit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    const Stored s = ReadStored(GetDat());
+    EXPECT_EQ(s.open_group, 2) << "beta";
+    EXPECT_EQ(s.focused, 1);
+    // Sorted; the groups list's first row (Alpha) is its top row, beta its current item;
+    // Alpha's list keeps its current item and the top row it had when beta took its place.
+    EXPECT_EQ(s.items, (std::vector<std::string>{"Alpha 2", "  Word 3", "beta 1", "  Browser 2",
+                                                 "  Editor 1"}));
+    // The next start opens beta with the focus in its window, Editor current: a press of the
+    // digit 2 switches back to Alpha.
+    run = Orlo("idle\nkey 2\nidle\nkey f9\nidle\nquit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(ReadStored(GetDat()).open_group, 1);
+}
+
+TEST_F(ViewsEndToEnd, AGroupLockedAgainstClosingStaysClosed) {
+    df::Desktop d = TwoGroups(2, 1);
+    d.groups[0].flags = 0x0400;  // beta: locked against closing
+    d.groups[0].password = "pw";
+    PutDat(d);
+    e2e::OrloRun run = Orlo(std::string("idle\n") + Pixel(400, 200, 15) + "key 1\nidle\n" +
+                            Pixel(400, 200, 15) + "key 2\nidle\n" + Pixel(337, 100, 0) + "quit\n");
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+}
+
+TEST_F(ViewsEndToEnd, TheExitPictureQuitsOnADoubleClickOnly) {
+    PutDat(TwoGroups(0, 0));
+    e2e::OrloRun run = Orlo(std::string("idle\nclick 480 40\nwait 20\nidle\n") + kPointerAside +
+                            "screenshot " + Shot("clicked") + "\ndblclick 480 40\nidle\nscreenshot " +
+                            Shot("asked") + "\nkey enter\nidle\nexpect-mode 3\n");
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    const e2e::PngPicture clicked = e2e::ReadPng(Shot("clicked"));
+    const e2e::PngPicture asked = e2e::ReadPng(Shot("asked"));
+    ASSERT_EQ(clicked.width, 640);
+    EXPECT_EQ(clicked.At(450, 250), 0xFFFFFFu) << "nothing in front of the desktop";
+    EXPECT_NE(FirstDifference(asked, clicked), "") << "the quit question";
+}
+
+}  // namespace
