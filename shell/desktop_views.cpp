@@ -99,10 +99,6 @@ void MainPanel() {
     FillRect(R(right + 1, top + 3, right + 2, last), 2, SolidPattern);
 }
 
-ProgramItem* CircleSlot(uint16_t slot) {
-    return Circle != nullptr ? static_cast<ProgramItem*>(Circle->FindLine(slot)) : nullptr;
-}
-
 PString GroupTitleText(const GroupItem& group) {
     PString text = PString("- ") + group.GetText() + PString(" -");
     if (text.size() > kMaxTitle) text = text.substr(0, kMaxTitle);
