@@ -340,8 +340,13 @@ void Shell::Dispatch(Event& event) {
             RebuildDesktop();
             break;
         case cmOpen:
-            // A program of the open group is run by the running of programs.
-            OpenFocusedGroup();
+            // A group opens in the group window; a program of the open group runs.
+            if (!OpenFocusedGroup()) {
+                ListView* view = nullptr;
+                LineNode* item = nullptr;
+                FocusedItem(view, item);
+                if (view != nullptr && item != nullptr) OpenItem(static_cast<ProgramItem*>(item), false);
+            }
             break;
         case cmCloseGroup:
             CloseOpenGroup();

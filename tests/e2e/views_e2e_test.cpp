@@ -189,6 +189,19 @@ TEST_F(ViewsEndToEnd, TheOpenButtonAndTheDigitsOpenAndSwitchAndF9StoresThePositi
     EXPECT_EQ(ReadStored(GetDat()).open_group, 1);
 }
 
+TEST_F(ViewsEndToEnd, AProgramOfTheOpenGroupRunsByItsKeyAndTheDesktopComesBack) {
+    // Editor is a batch file that leaves a mark; its hot key runs it through the handoff,
+    // and the launcher brings the desktop back with beta still open.
+    df::Desktop d = TwoGroups(2, 1);
+    d.groups[0].programs[0].file = "C:\\MARK.BAT";
+    PutDat(d);
+    std::ofstream(home_ / "MARK.BAT") << "echo ran > RAN.TXT\n";
+    e2e::OrloRun run = Orlo("idle\nkey e\nidle\nwait 5\nidle\nexpect-file " +
+                            (home_ / "RAN.TXT").string() + "\nexpect-mode 12h\nkey f9\nidle\nquit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(ReadStored(GetDat()).open_group, 2);
+}
+
 TEST_F(ViewsEndToEnd, AGroupLockedAgainstClosingStaysClosed) {
     df::Desktop d = TwoGroups(2, 1);
     d.groups[0].flags = 0x0400;  // beta: locked against closing
