@@ -182,6 +182,14 @@ namespace {
 
 // A handoff ends the Shell: hidden, then shut down, which ends the program with exit code 0.
 Shell* handing_off = nullptr;
+// A group that may be opened takes the group window, or the open group's place.
+void ShowGroupAfterOpen(GroupItem* group) {
+    if (OpenGroup != nullptr)
+        SwitchGroupWindow(group);
+    else if (Desktop.Host != nullptr)
+        OpenGroupWindow(group, true, true, *Desktop.Host);
+}
+
 void EndShellForHandoff() {
     handing_off->Hide();
     handing_off->Done();
@@ -200,6 +208,7 @@ Shell::Shell(int argc, char** argv) {
     LoadDesktop();
     handing_off = this;
     Running.EndShell = EndShellForHandoff;
+    Running.ShowGroup = ShowGroupAfterOpen;
     CurrentCircleSlot = 0;
     BuildDesktop(*this);
     BuildMenuBar(*this);
@@ -340,12 +349,14 @@ void Shell::Dispatch(Event& event) {
             RebuildDesktop();
             break;
         case cmOpen:
-            // A group opens in the group window; a program of the open group runs.
-            if (!OpenFocusedGroup()) {
+            // A group opens in the group window, a program of the open group runs, each
+            // after the passwords they are protected with.
+            {
                 ListView* view = nullptr;
                 LineNode* item = nullptr;
                 FocusedItem(view, item);
-                if (view != nullptr && item != nullptr) OpenItem(static_cast<ProgramItem*>(item), false);
+                if (view != nullptr && item != nullptr)
+                    OpenItem(static_cast<ProgramItem*>(item), view == Desktop.GroupsView);
             }
             break;
         case cmCloseGroup:

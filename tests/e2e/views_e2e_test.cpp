@@ -202,13 +202,16 @@ TEST_F(ViewsEndToEnd, AProgramOfTheOpenGroupRunsByItsKeyAndTheDesktopComesBack) 
     EXPECT_EQ(ReadStored(GetDat()).open_group, 2);
 }
 
-TEST_F(ViewsEndToEnd, AGroupLockedAgainstClosingStaysClosed) {
+TEST_F(ViewsEndToEnd, AGroupLockedAgainstClosingAsksItsPasswordBeforeItOpens) {
     df::Desktop d = TwoGroups(2, 1);
     d.groups[0].flags = 0x0400;  // beta: locked against closing
     d.groups[0].password = "pw";
     PutDat(d);
-    e2e::OrloRun run = Orlo(std::string("idle\n") + Pixel(400, 200, 15) + "key 1\nidle\n" +
-                            Pixel(400, 200, 15) + "key 2\nidle\n" + Pixel(337, 100, 0) + "quit\n");
+    // Opening beta asks for its closing password first (a box over the desktop); Esc leaves
+    // it closed, and Alpha opens as usual.
+    e2e::OrloRun run = Orlo(std::string("idle\n") + Pixel(400, 200, 15) + "key 1\nidle\nwait 3\nidle\n" +
+                            Pixel(400, 200, 0) + "key esc\nidle\n" + Pixel(400, 200, 15) +
+                            "key 2\nidle\n" + Pixel(337, 100, 0) + "quit\n");
     EXPECT_EQ(run.exit_code, 0) << run.errors;
 }
 
