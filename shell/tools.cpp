@@ -6,6 +6,7 @@
 #include "graphics/palettes.h"
 #include "graphics/vga_driver.h"
 #include "platform/pc.h"
+#include "shell/commands.h"
 #include "system/config.h"
 #include "system/files.h"
 #include "system/resource_file.h"
@@ -19,10 +20,6 @@
 namespace orlo {
 
 namespace {
-
-constexpr uint16_t cmUserNameChanged = 15;
-constexpr uint16_t cmRefreshClock = 16;
-constexpr uint16_t cmRebuildDesktop = 18;
 
 constexpr uint16_t kShutdownMessage = 342;  // also the title's label
 constexpr uint16_t kBreakMessage = 344;     // also the title's label

@@ -172,11 +172,11 @@ TEST_F(MenusEndToEnd, TheMouseOpensDragsAndRunsItems) {
         "click " + at(file_x, 35) + "idle\n" + OpenChecks(lefts[0]) +
         "click " + at(file_x, 35) + "idle\n" + ClosedChecks(lefts[0]) +
         // Press, drag along the bar to Tools and down to its second item, release there: run
-        // (Take a break has no work yet), closed.
+        // (Take a break asks first; Esc cancels it), closed.
         "mouse " + at(file_x, 35) + "press\nidle\nmouse " + at(tools_x, 35) + "idle\n" +
         OpenChecks(lefts[2]) + ClosedChecks(lefts[0]) +
         "mouse " + at(tools_x + 10, 57 + kItemRows + 5) + "idle\n" +
-        Pixel(lefts[2], 57 + kItemRows, 4) + "release\nidle\n" + ClosedChecks(lefts[2]) +
+        Pixel(lefts[2], 57 + kItemRows, 4) + "release\nidle\nkey esc\nidle\n" + ClosedChecks(lefts[2]) +
         // A release on a separator runs nothing and leaves the box open.
         "mouse " + at(file_x, 35) + "press\nidle\nmouse " + at(file_x + 10, y_sep) + "idle\n" +
         "release\nidle\n" + Pixel(lefts[0], 54, 0) + "click 400 300\nidle\n" + ClosedChecks(lefts[0]) +
