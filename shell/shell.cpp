@@ -9,6 +9,7 @@
 #include "graphics/text.h"
 #include "graphics/vga_driver.h"
 #include "shell/desktop_state.h"
+#include "shell/option_dialogs.h"
 #include "shell/run_program.h"
 #include "shell/tools.h"
 #include "shell/startup.h"
@@ -394,6 +395,12 @@ void Shell::Dispatch(Event& event) {
             break;
         case cmTakeBreak:
             TakeBreak();
+            break;
+        case cmPreferences:
+            PreferencesDialog();
+            break;
+        case cmTemplates:
+            TemplatesDialog();
             break;
         case cmCommunication:
             CommunicationDialog();
