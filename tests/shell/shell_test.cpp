@@ -564,7 +564,7 @@ TEST_F(ShellTest, TheToolsAndOptionsCommandsOpenTheirDialogsCentred) {
     } cases[] = {
         {cmPreferences, 92, centred(260, 401)}, {cmTemplates, 130, centred(446, 266)},
         {cmCommunication, 93, centred(304, 261)}, {cmDateTime, 91, centred(260, 195)},
-        {cmMouse, 90, centred(261, 368)},
+        {cmMouse, 90, centred(261, 368)}, {cmDateTime, 91, centred(260, 195)},
     };
     Shell* shell = nullptr;
     Start(shell, "#O#F@@");
