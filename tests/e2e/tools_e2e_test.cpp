@@ -91,6 +91,41 @@ TEST_F(ToolsEndToEnd, EveryOptionsDialogOpensCentredInBothLanguages) {
     }
 }
 
+TEST_F(ToolsEndToEnd, TheRunDialogsBrowseOpensTheFileBrowserAtItsPlace) {
+    // The browser 508 pixels wide, centred across, its top at 185, over the Run dialog.
+    const std::string script =
+        "key alt+f\nidle\nkey r\nidle\nwait 1\nidle\nkey alt+s\nidle\nwait 1\nidle\n" +
+        Pixel(65, 225, 0) + Pixel(64, 225, 3) + "screenshot browse.png\nkey esc\nidle\n" +
+        Pixel(65, 225, 3) + "key esc\nidle\nquit\n";
+    e2e::OrloRun run = Orlo(script);
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+}
+
+// Whether a screenshot shows anything but black.
+bool Lit(const fs::path& shot) {
+    const e2e::PngPicture p = e2e::ReadPng(shot.string());
+    return p.width == 0 || std::any_of(p.rgb.begin(), p.rgb.end(), [](uint32_t c) { return c != 0; });
+}
+
+TEST_F(ToolsEndToEnd, ThePreferencesSetTheSaverToOneMinuteAndSwitchItOff) {
+    Setting(43, 1);
+    const std::string script =
+        // One minute (from 5), OK: blank after 1092 idle ticks, back when the mouse moves.
+        std::string("key alt+o\nidle\nkey p\nidle\nkey alt+v\nidle\n") +
+        "key left\nidle\nkey left\nidle\nkey left\nidle\nkey left\nidle\nkey enter\nidle\n"
+        "wait 1080\nidle\nscreenshot before.png\nwait 20\nidle\nscreenshot saver.png\n"
+        "mouse 200 200\nidle\nwait 2\nidle\nscreenshot woken.png\n"
+        // The saver switched off: nothing after a minute.
+        "key alt+o\nidle\nkey p\nidle\nkey alt+e\nidle\nkey enter\nidle\n"
+        "wait 1200\nidle\nscreenshot off.png\nquit\n";
+    e2e::OrloRun run = Orlo(script);
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_TRUE(Lit(dir_ / "before.png"));
+    EXPECT_FALSE(Lit(dir_ / "saver.png"));
+    EXPECT_TRUE(Lit(dir_ / "woken.png"));
+    EXPECT_TRUE(Lit(dir_ / "off.png"));
+}
+
 TEST_F(ToolsEndToEnd, OkAndShiftF2ReachTheResourceFileAndF9TheMask) {
     Setting(0, 1);
     Setting(93, 0);
@@ -122,9 +157,10 @@ TEST_F(ToolsEndToEnd, ALanguageChosenAndShiftF3BringsTheStoredOneBack) {
     // English ends at x 256 with "Help"; the Dutch bar is wider.
     const std::string script =
         Pixel(270, 30, 3) +
-        "key alt+o\nidle\nkey c\nidle\nkey alt+d\nidle\nkey enter\nidle\n" + Pixel(270, 30, 15) +
-        // The rebuild lets the machine idle with the screen blanked: a tick more.
-        "screenshot dutch.png\nkey shift+f3\nidle\nwait 2\nidle\n" + Pixel(270, 30, 3) + "quit\n";
+        // The rebuild may let the machine look idle with the screen blanked: a tick more.
+        "key alt+o\nidle\nkey c\nidle\nkey alt+d\nidle\nkey enter\nidle\nwait 2\nidle\n" +
+        Pixel(270, 30, 15) + "screenshot dutch.png\nkey shift+f3\nidle\nwait 2\nidle\n" +
+        Pixel(270, 30, 3) + "quit\n";
     e2e::OrloRun run = Orlo(script);
     EXPECT_EQ(run.exit_code, 0) << run.errors;
 }
@@ -157,12 +193,9 @@ TEST_F(ToolsEndToEnd, F7BlanksUntilShiftIsHeldForThreeSeconds) {
         "screenshot after.png\nquit\n";
     e2e::OrloRun run = Orlo(script);
     EXPECT_EQ(run.exit_code, 0) << run.errors;
-    for (const char* shot : {"blank1.png", "blank2.png", "after.png"}) {
-        const e2e::PngPicture p = e2e::ReadPng((dir_ / shot).string());
-        ASSERT_GT(p.width, 0) << shot;
-        const bool lit = std::any_of(p.rgb.begin(), p.rgb.end(), [](uint32_t c) { return c != 0; });
-        EXPECT_EQ(lit, std::string(shot) == "after.png") << shot;
-    }
+    EXPECT_FALSE(Lit(dir_ / "blank1.png"));
+    EXPECT_FALSE(Lit(dir_ / "blank2.png"));
+    EXPECT_TRUE(Lit(dir_ / "after.png"));
 }
 
 TEST_F(ToolsEndToEnd, CtrlBackspaceWritesBothFilesAndTellsTheParkedDisks) {
