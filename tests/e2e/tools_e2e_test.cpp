@@ -1,10 +1,10 @@
 // End to end on the real desktop: the Options dialogs open by their menu letters (and the
 // date and time by the clock) at their centred bounds in both languages and close with Esc;
 // OK and Shift+F2 reach ORLO.OVL, F9 the mask in ORLO.DAT; a change of language and
-// Shift+F3 back; F5 shows the launcher's banner; F7 blanks until Shift is held; Ctrl+Backspace
+// Shift+F3 back; the Run dialog's Browse opens the file browser; the saver follows the
+// preferences; F5 shows the launcher's banner; F7 blanks until Shift is held; Ctrl+Backspace
 // writes both files.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,42 +12,20 @@
 #include <iterator>
 #include <string>
 
-#include "tests/e2e/orlo_run.h"
+#include "tests/e2e/desktop_test.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class ToolsEndToEnd : public ::testing::Test {
+class ToolsEndToEnd : public e2e::DesktopTest {
 protected:
-    void SetUp() override {
-        char name[] = "/tmp/orlo-tools-XXXXXX";
-        dir_ = fs::canonical(mkdtemp(name));
-        home_ = dir_ / "home";
-        fs::create_directories(home_ / "ORLO");
-        fs::copy_file(RESOURCE_FILE, Ovl());
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // A first start finds no desktop data file: its error box is answered first.
-    e2e::OrloRun Orlo(const std::string& script) {
-        std::ofstream(dir_ / "script.orlo") << "idle\nwait 3\nidle\nkey enter\nidle\n" << script;
-        return e2e::RunOrlo(dir_, {"--headless", "--virtual-time", "--home", home_.string(),
-                                   "--script", (dir_ / "script.orlo").string()});
-    }
-    void Setting(size_t offset, char value) {
-        std::fstream f(Ovl(), std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(std::streamoff(offset));
-        f.write(&value, 1);
-    }
-    std::string Bytes(const fs::path& p) const {
+    // Each script starts once the desktop is idle again.
+    e2e::OrloRun Orlo(const std::string& script) { return DesktopTest::Orlo("idle\n" + script); }
+    static std::string Bytes(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    fs::path Ovl() const { return home_ / "ORLO" / "ORLO.OVL"; }
-    fs::path Dat() const { return home_ / "ORLO" / "ORLO.DAT"; }
-
-    fs::path dir_, home_;
 };
 
 std::string Pixel(int x, int y, int colour) {
