@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "help/settings_dialogs.h"
+#include "shell/commands.h"
 #include "system/config.h"
 #include "texts/text_catalog.h"
 #include "toolkit/core/button.h"
@@ -15,8 +16,6 @@ namespace orlo {
 
 namespace {
 
-constexpr uint16_t cmRefreshClock = 16;
-constexpr uint16_t cmRebuildDesktop = 18;
 constexpr uint16_t kHelpContext = 93;
 constexpr ColourString kClusterColours{2, 0, 1, 3};
 

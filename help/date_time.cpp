@@ -4,6 +4,7 @@
 
 #include "help/settings_dialogs.h"
 #include "platform/pc.h"
+#include "shell/commands.h"
 #include "system/config.h"
 #include "system/strings.h"
 #include "texts/text_catalog.h"
@@ -19,7 +20,6 @@ namespace orlo {
 
 namespace {
 
-constexpr uint16_t cmRefreshClock = 16;
 constexpr uint16_t kHelpContext = 91;
 constexpr uint16_t kInvalidDate = 224;
 constexpr uint16_t kInvalidTime = 225;

@@ -3,15 +3,20 @@
 #include <cstring>
 
 #include "graphics/palettes.h"
+#include "help/file_browser.h"
 #include "help/help_window.h"
+#include "help/settings_dialogs.h"
 #include "graphics/text.h"
 #include "graphics/vga_driver.h"
 #include "shell/desktop_state.h"
 #include "shell/desktop_views.h"
+#include "shell/option_dialogs.h"
 #include "shell/run_program.h"
+#include "shell/tools.h"
 #include "shell/startup.h"
 #include "system/bios.h"
 #include "system/heap.h"
+#include "system/resource_file.h"
 #include "texts/text_catalog.h"
 #include "toolkit/controls/idle_routine.h"
 #include "toolkit/controls/list_view.h"
@@ -195,6 +200,22 @@ void EndShellForHandoff() {
     handing_off->Done();
 }
 
+// The Run dialog's Browse: the file browser, which leaves the name empty unless a file was
+// chosen.
+bool BrowseForFile(const PString& title, PString& directory, PString& name, uint16_t help_context,
+                   int16_t top, bool must_exist) {
+    FileBrowser(title, directory, name, help_context, top, must_exist);
+    return !name.empty();
+}
+
+// Message 350 in its box: the desktop could not be saved.
+void ReportDesktopNotSaved() {
+    if (Catalogue == nullptr) return;
+    Catalogue->Message(kDesktopNotSavedMessage);
+    InfoBox(Catalogue->PlainLabel(kDesktopNotSavedMessage), Font(), true, true,
+            kDesktopNotSavedHelpContext);
+}
+
 }  // namespace
 
 Shell::Shell(int argc, char** argv) {
@@ -209,6 +230,7 @@ Shell::Shell(int argc, char** argv) {
     handing_off = this;
     Running.EndShell = EndShellForHandoff;
     Running.ShowGroup = ShowGroupAfterOpen;
+    Running.FileBrowser = BrowseForFile;
     CurrentCircleSlot = 0;
     BuildDesktop(*this);
     BuildMenuBar(*this);
@@ -279,10 +301,7 @@ void Shell::ShowIntroduction() {
 // ---- the end ----
 
 bool Shell::ConfirmQuit() {
-    if (SaveDesktop() != 0 && Catalogue != nullptr) {
-        Catalogue->Message(kDesktopNotSavedMessage);
-        InfoBox(Catalogue->PlainLabel(kDesktopNotSavedMessage), Font(), true, true, kDesktopNotSavedHelpContext);
-    }
+    if (SaveDesktop() != 0) ReportDesktopNotSaved();
     uint16_t answer = cmOK;
     if (Config.Settings.ConfirmExit && Catalogue != nullptr) {
         Catalogue->Message(kExitLabel);
@@ -365,6 +384,37 @@ void Shell::Dispatch(Event& event) {
         case cmAbout:
             AboutBox();
             break;
+        case cmShutdown:
+            Shutdown();
+            break;
+        case cmOsScreen:
+            ShowDosScreen();
+            break;
+        case cmTakeBreak:
+            TakeBreak();
+            break;
+        case cmPreferences:
+            PreferencesDialog();
+            break;
+        case cmTemplates:
+            TemplatesDialog();
+            break;
+        case cmCommunication:
+            CommunicationDialog();
+            break;
+        case cmDateTime:
+            DateTimeDialog();
+            break;
+        case cmMouse:
+            MouseDialog();
+            break;
+        case cmOpenOptions:
+            // Posts what changed through the event, which it consumes.
+            OpenOptions(event);
+            return;
+        case cmSaveOptions:
+            SaveOptions();
+            break;
         case cmSaveDesktop:
             ShowError(SaveDesktop() != 0 ? kMessageDesktopNotSaved : 0);
             break;
@@ -406,6 +456,27 @@ void Shell::RebuildDesktop() {
         FocusList(Desktop.ProgramsView);
     else
         FocusList(Desktop.GroupsView);
+}
+
+void Shell::Shutdown() {
+    // A failing save of the settings is shown, and the rest still goes on.
+    SaveSettings(Config);
+    ShowError(FileError);
+    if (SaveDesktop() != 0) ReportDesktopNotSaved();
+    if (Catalogue != nullptr) ParkDisksAndTell();
+}
+
+void Shell::ShowDosScreen() {
+    DesktopHead.Focused = HasFocus(Desktop.GroupsView) ? 0 : 1;
+    ShowSavedDosScreen(SavedDosScreen);
+    Show();
+    if (TopView != nullptr) TopView->UpdatePointer();
+    if (DesktopHead.Focused && OpenGroup != nullptr)
+        FocusList(Desktop.ProgramsView);
+    else
+        FocusList(Desktop.GroupsView);
+    UnblankScreen();
+    ShowPointer();
 }
 
 void Shell::AboutBox() {

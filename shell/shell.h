@@ -10,6 +10,7 @@
 #include "graphics/image.h"
 #include "system/config.h"
 #include "system/files.h"
+#include "shell/commands.h"
 #include "shell/desktop_data.h"
 #include "shell/shell_images.h"
 #include "toolkit/controls/clock_view.h"  // cmDateTime
@@ -21,28 +22,6 @@ namespace orlo {
 // The desktop's pictures (shell/shell_images.h): 0-12 loaded at start (3 is the clock's
 // font), 13 and 14 the two pictures of the introduction, loaded only for it.
 constexpr int ShellStartImageCount = 13;
-
-// The Shell's commands (the desktop data's own are in shell/desktop_data.h).
-constexpr uint16_t cmUserNameChanged = 15;
-constexpr uint16_t cmRefreshClock = 16;
-constexpr uint16_t cmRebuildDesktop = 18;
-constexpr uint16_t cmNewObject = 30;
-constexpr uint16_t cmDelete = 33;
-constexpr uint16_t cmRun = 39;
-constexpr uint16_t cmPreferences = 51;
-constexpr uint16_t cmCommunication = 52;
-constexpr uint16_t cmOpenOptions = 53;
-constexpr uint16_t cmSaveOptions = 54;
-constexpr uint16_t cmMouse = 56;
-constexpr uint16_t cmAbout = 64;
-constexpr uint16_t cmModifyCircleItem = 103;
-constexpr uint16_t cmRunCircleItem = 104;
-constexpr uint16_t cmOpenCircle = 107;
-constexpr uint16_t cmModifyCircle = 108;
-constexpr uint16_t cmShutdown = 110;
-constexpr uint16_t cmOsScreen = 111;
-constexpr uint16_t cmTakeBreak = 112;
-constexpr uint16_t cmTemplates = 114;
 
 // The menu bar's top-left corner.
 constexpr int16_t kMenuBarX = 8;
@@ -80,6 +59,12 @@ public:
     // The desktop views and the menu bar, built anew (after a change of language).
     void RebuildDesktop();
     void AboutBox();
+    // Tools > Shutdown: the settings and the desktop saved (each failure shown), the hard
+    // disks parked, and the box that says how many.
+    void Shutdown();
+    // Tools > OS screen: the DOS screen as it was before the desktop until a key or a press,
+    // then the desktop drawn again with the focus where it was.
+    void ShowDosScreen();
 
 private:
     // The commands a locked group leaves: true when the event was refused and shown so.

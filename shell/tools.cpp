@@ -1,11 +1,10 @@
 #include "shell/tools.h"
 
-#include <algorithm>
-#include <string_view>
-
 #include "graphics/palettes.h"
 #include "graphics/vga_driver.h"
 #include "platform/pc.h"
+#include "shell/commands.h"
+#include "shell/option_dialogs.h"
 #include "system/config.h"
 #include "system/files.h"
 #include "system/resource_file.h"
@@ -20,22 +19,12 @@ namespace orlo {
 
 namespace {
 
-constexpr uint16_t cmUserNameChanged = 15;
-constexpr uint16_t cmRefreshClock = 16;
-constexpr uint16_t cmRebuildDesktop = 18;
-
 constexpr uint16_t kShutdownMessage = 342;  // also the title's label
 constexpr uint16_t kBreakMessage = 344;     // also the title's label
 constexpr uint16_t kShutdownHelp = 139;
 constexpr uint16_t kBreakHelp = 136;
 // Ticks a Shift key must be held without a break to end the break: above 50.
 constexpr uint16_t kBreakShiftTicks = 50;
-
-// The user name of a settings block, cut to its field whatever a damaged file says.
-PString UserName(const SettingsBlock& s) {
-    const size_t n = std::min<size_t>(s.UserName[0], sizeof s.UserName - 1);
-    return PString(std::string_view(reinterpret_cast<const char*>(s.UserName + 1), n));
-}
 
 }  // namespace
 
@@ -118,7 +107,7 @@ void OpenOptions(Event& event) {
         if (read.Language != now.Language) {
             PostCommand(cmRebuildDesktop, event, true);
         } else {
-            if (UserName(read) != UserName(now))
+            if (StoredUserName(read) != StoredUserName(now))
                 PostCommand(cmUserNameChanged, event, true);
             if (read.TimeFormat != now.TimeFormat) PostCommand(cmRefreshClock, event, true);
         }

@@ -13,40 +13,15 @@
 
 #include "graphics/font.h"
 #include "graphics/text.h"
-#include "tests/e2e/orlo_run.h"
+#include "tests/e2e/desktop_test.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class MenusEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char name[] = "/tmp/orlo-menus-XXXXXX";
-        dir_ = fs::canonical(mkdtemp(name));
-        home_ = dir_ / "home";
-        fs::create_directories(home_ / "ORLO");
-        fs::copy_file(RESOURCE_FILE, Ovl());
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // A first start finds no desktop data file: its error box is answered first, after its
-    // beep of two ticks (on a later start the Enter goes to the closed menus, which leave it).
-    e2e::OrloRun Orlo(const std::string& script) {
-        std::ofstream(dir_ / "script.orlo") << "idle\nwait 3\nidle\nkey enter\n" << script;
-        return e2e::RunOrlo(dir_, {"--headless", "--virtual-time", "--home", home_.string(),
-                                   "--script", (dir_ / "script.orlo").string()});
-    }
-    void Setting(size_t offset, char value) {
-        std::fstream f(Ovl(), std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(std::streamoff(offset));
-        f.write(&value, 1);
-    }
-    fs::path Ovl() const { return home_ / "ORLO" / "ORLO.OVL"; }
-    std::string Shot(const std::string& name) const { return (dir_ / name).string(); }
-
-    fs::path dir_, home_;
-};
+// A first start finds no desktop data file: its error box is answered first, after its
+// beep of two ticks (on a later start the Enter goes to the closed menus, which leave it).
+using MenusEndToEnd = e2e::DesktopTest;
 
 std::string Pixel(int x, int y, int colour) {
     return "expect-pixel " + std::to_string(x) + " " + std::to_string(y) + " " +
@@ -175,11 +150,11 @@ TEST_F(MenusEndToEnd, TheMouseOpensDragsAndRunsItems) {
         "click " + at(file_x, 35) + "idle\n" + OpenChecks(lefts[0]) +
         "click " + at(file_x, 35) + "idle\n" + ClosedChecks(lefts[0]) +
         // Press, drag along the bar to Tools and down to its second item, release there: run
-        // (Take a break has no work yet), closed.
+        // (Take a break asks first; Esc cancels it), closed.
         "mouse " + at(file_x, 35) + "press\nidle\nmouse " + at(tools_x, 35) + "idle\n" +
         OpenChecks(lefts[2]) + ClosedChecks(lefts[0]) +
         "mouse " + at(tools_x + 10, 57 + kItemRows + 5) + "idle\n" +
-        Pixel(lefts[2], 57 + kItemRows, 4) + "release\nidle\n" + ClosedChecks(lefts[2]) +
+        Pixel(lefts[2], 57 + kItemRows, 4) + "release\nidle\nkey esc\nidle\n" + ClosedChecks(lefts[2]) +
         // A release on a separator runs nothing and leaves the box open.
         "mouse " + at(file_x, 35) + "press\nidle\nmouse " + at(file_x + 10, y_sep) + "idle\n" +
         "release\nidle\n" + Pixel(lefts[0], 54, 0) + "click 400 300\nidle\n" + ClosedChecks(lefts[0]) +

@@ -549,11 +549,88 @@ TEST_F(ShellTest, AFirstStartWithoutDataFileAndLibraryShowsBothErrorsEachOnce) {
 TEST_F(ShellTest, UnknownCommandsAndTheOtherPartsCommandsShowNothing) {
     Shell* shell = nullptr;
     Start(shell, "#O#F@@");
-    for (uint16_t c : {uint16_t(15), uint16_t(30), uint16_t(51), uint16_t(113), uint16_t(200), uint16_t(0x1234)}) {
+    for (uint16_t c : {uint16_t(15), uint16_t(30), uint16_t(113), uint16_t(200), uint16_t(0x1234)}) {
         Send(*shell, evCommand, c);
     }
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(shell->EndEvent.What, evNothing);
+    End(shell);
+}
+
+TEST_F(ShellTest, TheToolsAndOptionsCommandsOpenTheirDialogsCentred) {
+    // A centred box of w x h pixels.
+    auto centred = [](int w, int h) {
+        const int16_t x = int16_t((639 - w) / 2), y = int16_t((479 - h) / 2);
+        return Rect{{x, y}, {int16_t(x + w - 1), int16_t(y + h - 1)}};
+    };
+    const struct {
+        uint16_t command;
+        uint16_t help;
+        Rect bounds;
+    } cases[] = {
+        {cmPreferences, 92, centred(260, 401)}, {cmTemplates, 130, centred(446, 266)},
+        {cmCommunication, 93, centred(304, 261)}, {cmDateTime, 91, centred(260, 195)},
+        {cmMouse, 90, centred(261, 368)}, {cmDateTime, 91, centred(260, 195)},
+    };
+    Shell* shell = nullptr;
+    Start(shell, "#O#F@@");
+    answer = kbEsc;
+    for (const auto& c : cases) {
+        boxes.clear();
+        box_bounds.clear();
+        Send(*shell, evCommand, c.command);
+        EXPECT_EQ(boxes, std::vector<uint16_t>{c.help}) << c.command;
+        ASSERT_EQ(box_bounds.size(), 1u) << c.command;
+        EXPECT_EQ(box_bounds[0], c.bounds) << c.command;
+    }
+    // The break asks first; Esc there is no break.
+    boxes.clear();
+    Send(*shell, evCommand, cmTakeBreak);
+    EXPECT_EQ(boxes, std::vector<uint16_t>{136});
+    End(shell);
+}
+
+TEST_F(ShellTest, ShutdownSavesBothFilesAndParksEvenWhenASaveFails) {
+    for (bool save_fails : {false, true}) {
+        SCOPED_TRACE(save_fails ? "failing" : "saving");
+        fs::remove(C("ORLO/ORLO.DAT"));
+        PatchSetting(0, 0);
+        Shell* shell = nullptr;
+        Start(shell, "#O#F@@");
+        platform::MapDrive(m, 'C', (dir_ / "c").string(), "SYSTEM", save_fails, nullptr);
+        Config.Settings.AutoSave = 1;  // to find in the file
+        boxes.clear();
+        error_texts.clear();
+        Send(*shell, evCommand, cmShutdown);
+        // A failed save: its error, the desktop's box (142), then the parked disks' (139).
+        EXPECT_EQ(boxes.back(), 139);
+        EXPECT_EQ(boxes.size(), save_fails ? 3u : 1u);
+        EXPECT_EQ(error_texts.size(), save_fails ? 1u : 0u);
+        EXPECT_EQ(Get(Ovl())[0], save_fails ? 0 : 1) << "the settings saved";
+        EXPECT_EQ(fs::exists(C("ORLO/ORLO.DAT")), !save_fails) << "the desktop saved";
+        platform::MapDrive(m, 'C', (dir_ / "c").string(), "SYSTEM", false, nullptr);
+        End(shell);
+    }
+}
+
+TEST_F(ShellTest, OptionsSaveAndOpenGoThroughTheResourceFile) {
+    Shell* shell = nullptr;
+    Start(shell, "#O#F@@");
+    Config.Settings.TimeFormat = uint8_t(Config.Settings.TimeFormat ^ 1);
+    Send(*shell, evCommand, cmSaveOptions);
+    EXPECT_EQ(uint8_t(Get(Ovl())[89]), Config.Settings.TimeFormat);
+    // Open reads it back: another time format refreshes the clock.
+    PatchSetting(89, uint8_t(Config.Settings.TimeFormat ^ 1));
+    Event event;
+    event.What = evCommand;
+    event.Command = cmOpenOptions;
+    shell->HandleEvent(event);
+    EXPECT_EQ(event.What, evNothing);
+    EXPECT_EQ(Config.Settings.TimeFormat, uint8_t(Get(Ovl())[89]));
+    Event posted;
+    ReadCommandEvent(posted);
+    EXPECT_EQ(posted.Command, cmRefreshClock);
+    EXPECT_TRUE(boxes.empty());
     End(shell);
 }
 
