@@ -33,15 +33,31 @@ std::string Pixel(int x, int y, int colour) {
            std::to_string(colour) + "\n";
 }
 
-// A dialog of w x h centred: open, its frame at both corners and the desktop left of it;
-// after `close`, the desktop where its corner was.
-std::string DialogChecks(const std::string& open, int w, int h, const std::string& name,
+// Screenshots the same above the clock's row (the clock may move on between them); the
+// pointer is in both, so the script puts it in the same place.
+bool SameDesktop(const fs::path& a, const fs::path& b) {
+    const e2e::PngPicture p = e2e::ReadPng(a.string()), q = e2e::ReadPng(b.string());
+    if (p.width != 640 || q.width != 640) return false;
+    for (int y = 0; y < 455; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (p.At(x, y) != q.At(x, y)) return false;
+    return true;
+}
+
+// A dialog of w x h centred: open, its frame at both corners, shot as NAME.png; after
+// `close`, shot as NAME_after.png, to be compared with the desktop shot before it opened
+// (NAME_before.png) by CheckDialogs.
+struct DialogShot {
+    std::string name;
+    int w, h;
+};
+std::string DialogChecks(const std::string& open, const DialogShot& d,
                          const std::string& close = "key esc\n") {
-    const int x = (639 - w) / 2, y = (479 - h) / 2;
+    const int x = (639 - d.w) / 2, y = (479 - d.h) / 2;
     // A dialog that reads the clock may be drawn only after the machine first looked idle.
-    return open + "idle\nwait 1\nidle\n" + Pixel(x, y + 40, 0) + Pixel(x + w - 1, y + h - 1, 0) +
-           Pixel(x - 1, y + h - 10, 3) + "screenshot " + name + ".png\n" + close + "idle\n" +
-           Pixel(x + w - 1, y + h - 1, 3);
+    return "screenshot " + d.name + "_before.png\n" + open + "idle\nwait 1\nidle\n" +
+           Pixel(x, y + 40, 0) + Pixel(x + d.w - 1, y + d.h - 1, 0) + "screenshot " + d.name +
+           ".png\n" + close + "idle\nscreenshot " + d.name + "_after.png\n";
 }
 
 TEST_F(ToolsEndToEnd, EveryOptionsDialogOpensCentredInBothLanguages) {
@@ -55,16 +71,28 @@ TEST_F(ToolsEndToEnd, EveryOptionsDialogOpensCentredInBothLanguages) {
         Setting(32, l.setting);
         const std::string menu = "key alt+o\nidle\nkey ";
         const std::string pre = std::string(l.language) + "_";
+        const DialogShot shots[] = {{pre + "date_time_clock", 260, 195}, {pre + "preferences", 260, 401},
+                                    {pre + "communication", 304, 261},  {pre + "date_time", 260, 195},
+                                    {pre + "mouse", 261, 368},          {pre + "templates", 446, 266}};
         const std::string script =
             // The clock's click opens the date and time too.
-            DialogChecks("click 300 466\n", 260, 195, pre + "date_time_clock") +
-            DialogChecks(menu + l.preferences + "\n", 260, 401, pre + "preferences") +
-            DialogChecks(menu + l.communication + "\n", 304, 261, pre + "communication") +
-            DialogChecks(menu + l.date_time + "\n", 260, 195, pre + "date_time") +
-            DialogChecks(menu + l.mouse + "\n", 261, 368, pre + "mouse") +
-            DialogChecks(menu + l.templates + "\n", 446, 266, pre + "templates") + "quit\n";
+            "mouse 300 466\nidle\n" + DialogChecks("click 300 466\n", shots[0]) +
+            DialogChecks(menu + l.preferences + "\n", shots[1]) +
+            DialogChecks(menu + l.communication + "\n", shots[2]) +
+            DialogChecks(menu + l.date_time + "\n", shots[3]) +
+            DialogChecks(menu + l.mouse + "\n", shots[4]) +
+            DialogChecks(menu + l.templates + "\n", shots[5]) + "quit\n";
         e2e::OrloRun run = Orlo(script);
         EXPECT_EQ(run.exit_code, 0) << run.errors;
+        for (const DialogShot& d : shots) {
+            SCOPED_TRACE(d.name);
+            const int x = (639 - d.w) / 2, y = (479 - d.h) / 2;
+            // The desktop left of the dialog stays; closing gives the desktop back.
+            const fs::path before = dir_ / (d.name + "_before.png");
+            EXPECT_EQ(e2e::PngPixel((dir_ / (d.name + ".png")).string(), x - 1, y + d.h - 10),
+                      e2e::PngPixel(before.string(), x - 1, y + d.h - 10));
+            EXPECT_TRUE(SameDesktop(before, dir_ / (d.name + "_after.png")));
+        }
         fs::remove(Dat());
     }
 }
@@ -73,8 +101,9 @@ TEST_F(ToolsEndToEnd, TheRunDialogsBrowseOpensTheFileBrowserAtItsPlace) {
     // The browser 508 pixels wide, centred across, its top at 185, over the Run dialog.
     const std::string script =
         "key alt+f\nidle\nkey r\nidle\nwait 1\nidle\nkey alt+s\nidle\nwait 1\nidle\n" +
-        Pixel(65, 225, 0) + Pixel(64, 225, 3) + "screenshot browse.png\nkey esc\nidle\n" +
-        Pixel(65, 225, 3) + "key esc\nidle\nquit\n";
+        // Left of it the desktop's button column (colour 2), which the Run dialog leaves free.
+        Pixel(65, 225, 0) + Pixel(64, 225, 2) + "screenshot browse.png\nkey esc\nidle\n" +
+        Pixel(65, 225, 2) + "key esc\nidle\nquit\n";
     e2e::OrloRun run = Orlo(script);
     EXPECT_EQ(run.exit_code, 0) << run.errors;
 }
@@ -132,24 +161,25 @@ TEST_F(ToolsEndToEnd, OkAndShiftF2ReachTheResourceFileAndF9TheMask) {
 }
 
 TEST_F(ToolsEndToEnd, ALanguageChosenAndShiftF3BringsTheStoredOneBack) {
-    // English ends at x 256 with "Help"; the Dutch bar is wider.
     const std::string script =
-        Pixel(270, 30, 3) +
+        "screenshot english.png\n"
         // The rebuild may let the machine look idle with the screen blanked: a tick more.
-        "key alt+o\nidle\nkey c\nidle\nkey alt+d\nidle\nkey enter\nidle\nwait 2\nidle\n" +
-        Pixel(270, 30, 15) + "screenshot dutch.png\nkey shift+f3\nidle\nwait 2\nidle\n" +
-        Pixel(270, 30, 3) + "quit\n";
+        "key alt+o\nidle\nkey c\nidle\nkey alt+d\nidle\nkey enter\nidle\nwait 2\nidle\n"
+        "screenshot dutch.png\nkey shift+f3\nidle\nwait 2\nidle\nscreenshot back.png\nquit\n";
     e2e::OrloRun run = Orlo(script);
     EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_FALSE(SameDesktop(dir_ / "english.png", dir_ / "dutch.png")) << "a Dutch desktop";
+    EXPECT_TRUE(SameDesktop(dir_ / "english.png", dir_ / "back.png")) << "English again";
 }
 
 TEST_F(ToolsEndToEnd, F5ShowsTheLaunchersScreenUntilAKey) {
     const std::string script =
-        "key f5\nidle\nexpect-mode 3\nscreenshot dos.png\n"
-        "mouse 100 100\nidle\nexpect-mode 3\nkey space\nidle\nexpect-mode 12h\n" +
-        Pixel(300, 300, 3) + Pixel(10, 30, 15) + "screenshot back.png\nquit\n";
+        "mouse 100 100\nidle\nscreenshot desk.png\nkey f5\nidle\nexpect-mode 3\nscreenshot dos.png\n"
+        "mouse 120 120\nidle\nmouse 100 100\nidle\nexpect-mode 3\nkey space\nidle\nexpect-mode 12h\n" +
+        Pixel(10, 30, 15) + "screenshot back.png\nquit\n";
     e2e::OrloRun run = Orlo(script);
     EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_TRUE(SameDesktop(dir_ / "desk.png", dir_ / "back.png"));
     // The launcher's banner on the first row (lit cells), nothing below the cursor's row.
     const e2e::PngPicture dos = e2e::ReadPng((dir_ / "dos.png").string());
     ASSERT_GT(dos.width, 0);
@@ -163,30 +193,31 @@ TEST_F(ToolsEndToEnd, F5ShowsTheLaunchersScreenUntilAKey) {
 
 TEST_F(ToolsEndToEnd, F7BlanksUntilShiftIsHeldForThreeSeconds) {
     const std::string script =
-        "key f7\nidle\nscreenshot break.png\nkey enter\nwait 2\nscreenshot blank1.png\n"
+        "mouse 300 300\nidle\nscreenshot desk.png\nkey f7\nidle\nscreenshot break.png\nkey enter\nwait 2\nscreenshot blank1.png\n"
         // Taps shorter than 51 ticks, keys and clicks: still blank.
         "hold shift\nwait 30\nrelease shift\nwait 2\nhold shift\nwait 30\nrelease shift\nwait 2\n"
         "key a\nclick 300 300\nwait 5\nscreenshot blank2.png\n"
-        "hold shift\nwait 60\nrelease shift\nidle\n" + Pixel(300, 300, 3) +
-        "screenshot after.png\nquit\n";
+        "hold shift\nwait 60\nrelease shift\nidle\nscreenshot after.png\nquit\n";
     e2e::OrloRun run = Orlo(script);
     EXPECT_EQ(run.exit_code, 0) << run.errors;
     EXPECT_FALSE(Lit(dir_ / "blank1.png"));
     EXPECT_FALSE(Lit(dir_ / "blank2.png"));
     EXPECT_TRUE(Lit(dir_ / "after.png"));
+    EXPECT_TRUE(SameDesktop(dir_ / "desk.png", dir_ / "after.png"));
 }
 
 TEST_F(ToolsEndToEnd, CtrlBackspaceWritesBothFilesAndTellsTheParkedDisks) {
     Setting(0, 0);
     const std::string script =
         "key alt+o\nidle\nkey p\nidle\nkey alt+a\nidle\nkey enter\nidle\n"
-        "key ctrl+backspace\nidle\nscreenshot shutdown.png\n" + Pixel(300, 250, 15) +
-        "key enter\nidle\n" + Pixel(300, 250, 3) + "quit\n";
+        "screenshot desk.png\nkey ctrl+backspace\nidle\nscreenshot shutdown.png\n" +
+        Pixel(300, 250, 15) + "key enter\nidle\nscreenshot back.png\nquit\n";
     ASSERT_FALSE(fs::exists(Dat()));
     e2e::OrloRun run = Orlo(script);
     EXPECT_EQ(run.exit_code, 0) << run.errors;
     EXPECT_EQ(Bytes(Ovl())[0], 1) << "the settings saved";
     EXPECT_TRUE(fs::exists(Dat())) << "the desktop saved";
+    EXPECT_TRUE(SameDesktop(dir_ / "desk.png", dir_ / "back.png"));
 }
 
 }  // namespace
