@@ -286,48 +286,63 @@ TestMachine::~TestMachine() {
     munmap(machine_, sizeof(Machine));
 }
 
-namespace {
-void Push(Machine& m, InputEvent e) {
-    e.tick = CurrentTicks(m);
-    uint32_t tail = m.input_tail.load(std::memory_order_relaxed);
-    if (tail - m.input_head.load(std::memory_order_acquire) >= Machine::kInputRing) return;
-    m.input[tail % Machine::kInputRing] = e;
-    m.input_tail.store(tail + 1, std::memory_order_release);
-    WakeMachine(m);
-}
-}  // namespace
-
-void PushKey(Machine& m, uint16_t code, uint8_t shift_flags) {
+InputEvent KeyInput(uint16_t code, uint8_t shift_flags) {
     InputEvent e;
     e.kind = InputEvent::kKey;
     e.key = code;
     e.shift_flags = shift_flags;
-    Push(m, e);
+    return e;
 }
 
-void PushShiftFlags(Machine& m, uint8_t shift_flags) {
+InputEvent ShiftInput(uint8_t shift_flags) {
     InputEvent e;
     e.kind = InputEvent::kShift;
     e.shift_flags = shift_flags;
-    Push(m, e);
+    return e;
 }
 
-void PushMouse(Machine& m, int x, int y, uint8_t buttons) {
+InputEvent MouseInput(int x, int y, uint8_t buttons) {
     InputEvent e;
     e.kind = InputEvent::kMouseAbsolute;
     e.x = int16_t(x);
     e.y = int16_t(y);
     e.buttons = buttons;
-    Push(m, e);
+    return e;
+}
+
+void PushInputs(Machine& m, std::span<const InputEvent> events) {
+    uint64_t tick = CurrentTicks(m);
+    uint32_t tail = m.input_tail.load(std::memory_order_relaxed);
+    uint32_t room = Machine::kInputRing - (tail - m.input_head.load(std::memory_order_acquire));
+    for (size_t i = 0; i < events.size() && i < room; ++i) {
+        InputEvent& slot = m.input[tail++ % Machine::kInputRing];
+        slot = events[i];
+        slot.tick = tick;
+    }
+    // One store: the consumer sees the whole burst at once.
+    m.input_tail.store(tail, std::memory_order_release);
+    WakeMachine(m);
+}
+
+void PushKey(Machine& m, uint16_t code, uint8_t shift_flags) {
+    InputEvent e = KeyInput(code, shift_flags);
+    PushInputs(m, {&e, 1});
+}
+
+void PushShiftFlags(Machine& m, uint8_t shift_flags) {
+    InputEvent e = ShiftInput(shift_flags);
+    PushInputs(m, {&e, 1});
+}
+
+void PushMouse(Machine& m, int x, int y, uint8_t buttons) {
+    InputEvent e = MouseInput(x, y, buttons);
+    PushInputs(m, {&e, 1});
 }
 
 void PushMouseMotion(Machine& m, int dx, int dy, uint8_t buttons) {
-    InputEvent e;
+    InputEvent e = MouseInput(dx, dy, buttons);
     e.kind = InputEvent::kMouseRelative;
-    e.x = int16_t(dx);
-    e.y = int16_t(dy);
-    e.buttons = buttons;
-    Push(m, e);
+    PushInputs(m, {&e, 1});
 }
 
 void AdvanceTicks(Machine& m, uint32_t ticks) {
