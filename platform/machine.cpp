@@ -75,6 +75,7 @@ struct Local {
     std::vector<Handler> handlers;
     uint32_t low_used = 0;
     std::function<void()> halt_hook;  // test machine: what happens while the program halts
+    std::function<void()> rest_hook;  // test machine: what happens while the program rests
 };
 
 Local local;
@@ -157,6 +158,8 @@ void DeliverPending(Pacing pacing = Pacing::kPoll) {
 
 // Sleeps until an input arrives or the next tick is due, then delivers.
 void WaitForInterrupt(Pacing pacing) {
+    if (local.test && local.rest_hook && local.interrupts_off == 0 && !local.in_interrupt)
+        local.rest_hook();
     if (local.test || local.interrupts_off > 0 || local.in_interrupt) {
         DeliverPending(pacing);
         return;
@@ -279,6 +282,10 @@ TestMachine::TestMachine(const MachineOptions& options) {
 
 void TestMachine::OnHalt(std::function<void()> hook) {
     if (local.m == machine_) local.halt_hook = std::move(hook);
+}
+
+void TestMachine::OnRest(std::function<void()> hook) {
+    if (local.m == machine_) local.rest_hook = std::move(hook);
 }
 
 TestMachine::~TestMachine() {

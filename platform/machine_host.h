@@ -53,6 +53,11 @@ public:
     // interrupt a halted program waits for (a test pushes input or moves time there).
     // An empty hook removes it.
     void OnHalt(std::function<void()> hook);
+    // Runs `hook` wherever a program on a real machine would sleep until its next interrupt
+    // (a poll that found nothing new, a wait for a key, a halt), before what is pending is
+    // delivered: the host's move while the program rests, as a script's idle and then its
+    // wait or input. An empty hook removes it.
+    void OnRest(std::function<void()> hook);
 
 private:
     Machine* machine_;
