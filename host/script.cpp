@@ -225,12 +225,18 @@ bool ScriptRunner::Idle(std::string& failure) {
             return true;
         }
         switch (Classify()) {
-            case Foreground::kDos:
-                if (platform::WaitIdle(*host_.machine, 20)) {
+            case Foreground::kDos: {
+                // The program's rest counts only while it is still the foreground: when it
+                // ended meanwhile, whoever started it has the console again (a host program
+                // about to write its prompt, say) and is looked at in its turn.
+                int32_t pid = host_.machine->foreground_pid.load();
+                if (platform::WaitIdle(*host_.machine, 20) && Classify() == Foreground::kDos &&
+                    host_.machine->foreground_pid.load() == pid) {
                     if (ConsoleQuiet(kConsoleSettleMs)) return true;
                     SleepMs(2);
                 }
                 break;
+            }
             case Foreground::kHost:
                 if (ConsoleQuiet(kHostQuietMs) &&
                     (!host_.console_waiting || host_.console_waiting()))

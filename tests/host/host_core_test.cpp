@@ -1,5 +1,8 @@
 // The host's command line, script parsing, and the picture it shows.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -149,6 +152,42 @@ TEST(Script, TheInputOfACommandArrivesAtOnce) {
         EXPECT_EQ(seen.load(), events) << text;
         EXPECT_EQ(m.input_tail.load(), events) << text;
     }
+}
+
+// A DOS program that a host program started (a shell) ends: idle is not over until the
+// host program, which has the console again, waits for input.
+TEST(Script, IdleAfterADosProgramEndsWaitsForTheHostProgramBehindIt) {
+    platform::TestMachine tm;
+    platform::Machine& m = tm.machine();
+    pid_t dos_program = fork();
+    if (dos_program == 0) {
+        pause();
+        _exit(0);
+    }
+    m.foreground_pid = dos_program;
+    m.foreground_attached = 1;
+    platform::ForegroundChanged(m);  // busy
+    std::atomic<bool> prompted{false};
+    host::ScriptHost sh;
+    sh.machine = &m;
+    sh.virtual_time = true;
+    sh.program_running = [] { return true; };
+    sh.console_quiet = [](int) { return true; };
+    sh.console_waiting = [&] { return prompted.load(); };
+    std::thread host_program([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        kill(dos_program, SIGKILL);
+        waitpid(dos_program, nullptr, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        prompted = true;
+    });
+    std::istringstream in("idle\n");
+    std::string error;
+    auto commands = host::ParseScript(in, "s", error);
+    bool quit = false;
+    EXPECT_TRUE(host::ScriptRunner(sh).Run(*commands, "s", error, quit)) << error;
+    EXPECT_TRUE(prompted.load());
+    host_program.join();
 }
 
 class FrameTest : public ::testing::Test {
