@@ -172,18 +172,21 @@ std::optional<std::vector<ScriptCommand>> ParseScript(std::istream& in, const st
 }
 
 void ScriptRunner::Key(uint16_t code, uint8_t flags) {
-    platform::Machine& m = *host_.machine;
-    Resolve();  // a program just started gets its keys once it has attached
-    if (!platform::KeyboardClaimed(m)) {
-        if (host_.key_to_console) host_.key_to_console(code, flags);
-        return;
+    // A program just started gets its keys once it has attached. The keys of one command all
+    // go where the first goes: until the command ends, the program has none of them.
+    if (burst_.empty()) {
+        Resolve();
+        if (!platform::KeyboardClaimed(*host_.machine)) {
+            if (host_.key_to_console) host_.key_to_console(code, flags);
+            return;
+        }
     }
-    if (flags != held_flags_) platform::PushShiftFlags(m, flags);
-    platform::PushKey(m, code, flags);
-    if (flags != held_flags_) platform::PushShiftFlags(m, held_flags_);
+    if (flags != held_flags_) burst_.push_back(platform::ShiftInput(flags));
+    burst_.push_back(platform::KeyInput(code, flags));
+    if (flags != held_flags_) burst_.push_back(platform::ShiftInput(held_flags_));
 }
 
-void ScriptRunner::SendMouse() { platform::PushMouse(*host_.machine, mouse_x_, mouse_y_, buttons_); }
+void ScriptRunner::SendMouse() { burst_.push_back(platform::MouseInput(mouse_x_, mouse_y_, buttons_)); }
 
 ScriptRunner::Foreground ScriptRunner::Classify() {
     platform::Machine& m = *host_.machine;
@@ -222,12 +225,18 @@ bool ScriptRunner::Idle(std::string& failure) {
             return true;
         }
         switch (Classify()) {
-            case Foreground::kDos:
-                if (platform::WaitIdle(*host_.machine, 20)) {
+            case Foreground::kDos: {
+                // The program's rest counts only while it is still the foreground: when it
+                // ended meanwhile, whoever started it has the console again (a host program
+                // about to write its prompt, say) and is looked at in its turn.
+                int32_t pid = host_.machine->foreground_pid.load();
+                if (platform::WaitIdle(*host_.machine, 20) && Classify() == Foreground::kDos &&
+                    host_.machine->foreground_pid.load() == pid) {
                     if (ConsoleQuiet(kConsoleSettleMs)) return true;
                     SleepMs(2);
                 }
                 break;
+            }
             case Foreground::kHost:
                 if (ConsoleQuiet(kHostQuietMs) &&
                     (!host_.console_waiting || host_.console_waiting()))
@@ -293,7 +302,7 @@ bool ScriptRunner::Execute(const ScriptCommand& c, std::string& failure, bool& q
             uint8_t flag = ModifierFlag(k.key);
             if (flag) {
                 held_flags_ = down ? (held_flags_ | flag) : (held_flags_ & ~flag);
-                platform::PushShiftFlags(m, held_flags_);
+                burst_.push_back(platform::ShiftInput(held_flags_));
             } else if (down) {
                 uint16_t code = BiosKeyCode(k.key, k.flags | held_flags_);
                 if (code) Key(code, k.flags | held_flags_);
@@ -358,6 +367,12 @@ bool ScriptRunner::Execute(const ScriptCommand& c, std::string& failure, bool& q
         }
     } else if (v == "quit") {
         quit = true;
+    }
+    // The input of a command arrives at once, as from a quick hand: a program that acts on
+    // its first key (starting another program, say) still finds the rest queued behind it.
+    if (!burst_.empty()) {
+        platform::PushInputs(m, burst_);
+        burst_.clear();
     }
     return true;
 }

@@ -65,6 +65,7 @@ private:
     uint8_t held_flags_ = 0;
     int mouse_x_ = 320, mouse_y_ = 240;
     uint8_t buttons_ = 0;
+    std::vector<platform::InputEvent> burst_;  // the input of the command being run
     int32_t unattached_pid_ = 0;
     std::chrono::steady_clock::time_point unattached_since_;
 };

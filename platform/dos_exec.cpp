@@ -324,7 +324,10 @@ int RunForeground(const std::vector<std::string>& argv_text,
         int32_t starting = kForegroundStarting;
         m.foreground_pid.compare_exchange_strong(starting, child);
         ForegroundChanged(m);
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        // Left unreaped until the foreground is ours again: while its pid still names a
+        // process, nobody takes the machine for one whose program has ended.
+        siginfo_t info;
+        while (waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
         }
     }
     // A child with job control may have left the terminal to a process group of its own.
@@ -341,6 +344,9 @@ int RunForeground(const std::vector<std::string>& argv_text,
     m.foreground_attached.store(1);
     m.dos.foreground_dos.store(1);
     ForegroundChanged(m);
+    if (rc == 0)
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
     return rc;
 }
 

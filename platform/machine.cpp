@@ -78,6 +78,7 @@ struct Local {
     std::vector<Handler> handlers;
     uint32_t low_used = 0;
     std::function<void()> halt_hook;  // test machine: what happens while the program halts
+    std::function<void()> rest_hook;  // test machine: what happens while the program rests
 };
 
 Local local;
@@ -175,6 +176,8 @@ uint64_t WakeTick() {
 
 // Sleeps until an input arrives or the tick it may sleep to is due, then delivers.
 void WaitForInterrupt(Pacing pacing) {
+    if (local.test && local.rest_hook && local.interrupts_off == 0 && !local.in_interrupt)
+        local.rest_hook();
     const uint64_t wake_tick = WakeTick();
     if (local.test || local.interrupts_off > 0 || local.in_interrupt) {
         DeliverPending(pacing);
@@ -301,53 +304,72 @@ void TestMachine::OnHalt(std::function<void()> hook) {
     if (local.m == machine_) local.halt_hook = std::move(hook);
 }
 
+void TestMachine::OnRest(std::function<void()> hook) {
+    if (local.m == machine_) local.rest_hook = std::move(hook);
+}
+
 TestMachine::~TestMachine() {
     if (local.m == machine_) local = Local{};
     munmap(machine_, sizeof(Machine));
 }
 
-namespace {
-void Push(Machine& m, InputEvent e) {
-    e.tick = CurrentTicks(m);
-    uint32_t tail = m.input_tail.load(std::memory_order_relaxed);
-    if (tail - m.input_head.load(std::memory_order_acquire) >= Machine::kInputRing) return;
-    m.input[tail % Machine::kInputRing] = e;
-    m.input_tail.store(tail + 1, std::memory_order_release);
-    WakeMachine(m);
-}
-}  // namespace
-
-void PushKey(Machine& m, uint16_t code, uint8_t shift_flags) {
+InputEvent KeyInput(uint16_t code, uint8_t shift_flags) {
     InputEvent e;
     e.kind = InputEvent::kKey;
     e.key = code;
     e.shift_flags = shift_flags;
-    Push(m, e);
+    return e;
 }
 
-void PushShiftFlags(Machine& m, uint8_t shift_flags) {
+InputEvent ShiftInput(uint8_t shift_flags) {
     InputEvent e;
     e.kind = InputEvent::kShift;
     e.shift_flags = shift_flags;
-    Push(m, e);
+    return e;
 }
 
-void PushMouse(Machine& m, int x, int y, uint8_t buttons) {
+InputEvent MouseInput(int x, int y, uint8_t buttons) {
     InputEvent e;
     e.kind = InputEvent::kMouseAbsolute;
     e.x = int16_t(x);
     e.y = int16_t(y);
     e.buttons = buttons;
-    Push(m, e);
+    return e;
+}
+
+void PushInputs(Machine& m, std::span<const InputEvent> events) {
+    uint64_t tick = CurrentTicks(m);
+    uint32_t tail = m.input_tail.load(std::memory_order_relaxed);
+    uint32_t room = Machine::kInputRing - (tail - m.input_head.load(std::memory_order_acquire));
+    for (size_t i = 0; i < events.size() && i < room; ++i) {
+        InputEvent& slot = m.input[tail++ % Machine::kInputRing];
+        slot = events[i];
+        slot.tick = tick;
+    }
+    // One store: the consumer sees the whole burst at once.
+    m.input_tail.store(tail, std::memory_order_release);
+    WakeMachine(m);
+}
+
+void PushKey(Machine& m, uint16_t code, uint8_t shift_flags) {
+    InputEvent e = KeyInput(code, shift_flags);
+    PushInputs(m, {&e, 1});
+}
+
+void PushShiftFlags(Machine& m, uint8_t shift_flags) {
+    InputEvent e = ShiftInput(shift_flags);
+    PushInputs(m, {&e, 1});
+}
+
+void PushMouse(Machine& m, int x, int y, uint8_t buttons) {
+    InputEvent e = MouseInput(x, y, buttons);
+    PushInputs(m, {&e, 1});
 }
 
 void PushMouseMotion(Machine& m, int dx, int dy, uint8_t buttons) {
-    InputEvent e;
+    InputEvent e = MouseInput(dx, dy, buttons);
     e.kind = InputEvent::kMouseRelative;
-    e.x = int16_t(dx);
-    e.y = int16_t(dy);
-    e.buttons = buttons;
-    Push(m, e);
+    PushInputs(m, {&e, 1});
 }
 
 void AdvanceTicks(Machine& m, uint32_t ticks) {

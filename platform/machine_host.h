@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "platform/machine.h"
@@ -52,6 +53,11 @@ public:
     // interrupt a halted program waits for (a test pushes input or moves time there).
     // An empty hook removes it.
     void OnHalt(std::function<void()> hook);
+    // Runs `hook` wherever a program on a real machine would sleep until its next interrupt
+    // (a poll that found nothing new, a wait for a key, a halt), before what is pending is
+    // delivered: the host's move while the program rests, as a script's idle and then its
+    // wait or input. An empty hook removes it.
+    void OnRest(std::function<void()> hook);
 
 private:
     Machine* machine_;
@@ -71,12 +77,19 @@ int FileCallsCounted();
 void EndCrash();
 
 // The producer side, used by the host and by tests. Each input is stamped with the current
-// machine tick and wakes the foreground program.
+// machine tick and wakes the foreground program; what does not fit into a full queue is
+// dropped.
 uint64_t CurrentTicks(const Machine& machine);
 void PushKey(Machine& machine, uint16_t code, uint8_t shift_flags);
 void PushShiftFlags(Machine& machine, uint8_t shift_flags);
 void PushMouse(Machine& machine, int x, int y, uint8_t buttons);
 void PushMouseMotion(Machine& machine, int dx, int dy, uint8_t buttons);
+// Inputs that happen at once (the keys of a typed text, the press and release of a click):
+// the program finds all of them queued or none of them, however it runs meanwhile.
+InputEvent KeyInput(uint16_t code, uint8_t shift_flags);
+InputEvent ShiftInput(uint8_t shift_flags);
+InputEvent MouseInput(int x, int y, uint8_t buttons);
+void PushInputs(Machine& machine, std::span<const InputEvent> events);
 // Virtual time: move the clock to the start of the tick `ticks` ticks ahead.
 void AdvanceTicks(Machine& machine, uint32_t ticks);
 // Wakes whoever waits for input without adding any.

@@ -1,7 +1,13 @@
 // The host's command line, script parsing, and the picture it shows.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "host/frame.h"
 #include "host/options.h"
@@ -103,6 +109,85 @@ TEST(Script, ErrorsNameTheLine) {
         {"press a\n", "s:1: press takes left, right or middle: press a"},
     };
     for (const auto& [text, want] : cases) EXPECT_EQ(ParseError(text), want) << text;
+}
+
+// The program acts on the first input it finds (here: it starts another program, which
+// takes a while to attach): what the rest of the command gives is queued with that input
+// all the same, as from a quick hand.
+TEST(Script, TheInputOfACommandArrivesAtOnce) {
+    const std::pair<const char*, uint32_t> cases[] = {
+        {"type aB\n", 4},          // a, Shift down, B, Shift up
+        {"click 3 4\n", 3},        // move, press, release
+        {"dblclick 5 6\n", 5},
+    };
+    for (const auto& [text, events] : cases) {
+        platform::TestMachine tm;
+        platform::Machine& m = tm.machine();
+        const int32_t program = m.foreground_pid.load();
+        std::istringstream in(text);
+        std::string error;
+        auto commands = host::ParseScript(in, "s", error);
+        ASSERT_TRUE(commands) << error;
+        host::ScriptHost sh;
+        sh.machine = &m;
+        sh.virtual_time = true;
+        sh.program_running = [] { return true; };
+
+        std::atomic<uint32_t> seen{0};
+        std::atomic<bool> watching{false};
+        std::thread watcher([&] {
+            watching = true;
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (m.input_tail.load() == 0 && std::chrono::steady_clock::now() < deadline) {
+            }
+            m.foreground_pid.store(platform::kForegroundStarting);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            seen = m.input_tail.load();
+            m.foreground_pid.store(program);
+        });
+        while (!watching) std::this_thread::yield();
+        bool quit = false;
+        EXPECT_TRUE(host::ScriptRunner(sh).Run(*commands, "s", error, quit)) << error;
+        watcher.join();
+        EXPECT_EQ(seen.load(), events) << text;
+        EXPECT_EQ(m.input_tail.load(), events) << text;
+    }
+}
+
+// A DOS program that a host program started (a shell) ends: idle is not over until the
+// host program, which has the console again, waits for input.
+TEST(Script, IdleAfterADosProgramEndsWaitsForTheHostProgramBehindIt) {
+    platform::TestMachine tm;
+    platform::Machine& m = tm.machine();
+    pid_t dos_program = fork();
+    if (dos_program == 0) {
+        pause();
+        _exit(0);
+    }
+    m.foreground_pid = dos_program;
+    m.foreground_attached = 1;
+    platform::ForegroundChanged(m);  // busy
+    std::atomic<bool> prompted{false};
+    host::ScriptHost sh;
+    sh.machine = &m;
+    sh.virtual_time = true;
+    sh.program_running = [] { return true; };
+    sh.console_quiet = [](int) { return true; };
+    sh.console_waiting = [&] { return prompted.load(); };
+    std::thread host_program([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        kill(dos_program, SIGKILL);
+        waitpid(dos_program, nullptr, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        prompted = true;
+    });
+    std::istringstream in("idle\n");
+    std::string error;
+    auto commands = host::ParseScript(in, "s", error);
+    bool quit = false;
+    EXPECT_TRUE(host::ScriptRunner(sh).Run(*commands, "s", error, quit)) << error;
+    EXPECT_TRUE(prompted.load());
+    host_program.join();
 }
 
 class FrameTest : public ::testing::Test {

@@ -4,11 +4,13 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dos_machine.h"
@@ -118,6 +120,30 @@ TEST_F(DosExecTest, RunsAHostProgramWithAnArgumentVector) {
     EXPECT_EQ(m.foreground_pid.load(), getpid());
     EXPECT_EQ(m.foreground_attached.load(), 1u);
     EXPECT_EQ(m.dos.foreground_dos.load(), 1u);
+}
+
+// Whoever watches the machine (a script's idle) must never take the moment between the
+// child's end and the caller's return for the end of the caller: the foreground names a
+// process all along.
+TEST_F(DosExecTest, TheForegroundNeverNamesAnEndedProgram) {
+    Program(C("bin/quick"), "#!/bin/sh\nexit 0\n");
+    std::atomic<bool> running{true};
+    std::atomic<int> ended_seen{0}, looks{0};
+    std::thread watcher([&] {
+        while (running) {
+            int32_t pid = m.foreground_pid.load();
+            if (pid > 0 && !ProcessAlive(pid) && m.foreground_pid.load() == pid) ++ended_seen;
+            ++looks;
+        }
+    });
+    for (int i = 0; i < 50; ++i) {
+        int status = 0;
+        ASSERT_EQ(RunForeground({C("bin/quick").string()}, nullptr, C().string(), status), 0);
+    }
+    running = false;
+    watcher.join();
+    EXPECT_GT(looks.load(), 0);
+    EXPECT_EQ(ended_seen.load(), 0);
 }
 
 TEST_F(DosExecTest, OnlyADosProgramIsToldItsDosPath) {

@@ -3,8 +3,6 @@
 // application's loop, shutdown, the desktop background and the run time's end.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +10,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "graphics/vga_driver.h"
@@ -216,27 +213,22 @@ TEST_F(ApplicationTest, MemoryNotGivenBackIsReportedWithABeepUntilEnter) {
     ASSERT_TRUE(app.Init(identity, 1, argv));
     void* kept = HeapAlloc(10);
     platform::TakeTones(m);
-    // The user: time goes by and Enter is pressed, again and again, until Done returns.
-    std::atomic<bool> finished{false};
-    std::thread user([&] {
-        while (!finished) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            platform::AdvanceTicks(m, 1);
-            platform::PushKey(m, kbEnter, 0);
-        }
+    // The user: each time the program waits, a tick goes by and Enter is pressed, until Done
+    // returns.
+    tm.OnRest([&] {
+        platform::AdvanceTicks(m, 1);
+        platform::PushKey(m, kbEnter, 0);
     });
     testing::internal::CaptureStdout();
     app.Done();
     const std::string out = testing::internal::GetCapturedStdout();
-    finished = true;
-    user.join();
+    tm.OnRest(nullptr);
     HeapFree(kept);
     EXPECT_EQ(out, "10 Bytes not disposed.\r\n\r\n");
     const std::vector<platform::ToneRecord> tones = platform::TakeTones(m);
     ASSERT_EQ(tones.size(), 1u);
     EXPECT_EQ(tones[0].frequency, 1193182u / 1500);
-    EXPECT_GE(tones[0].length, 2u);
-    EXPECT_LE(tones[0].length, 3u);
+    EXPECT_EQ(tones[0].length, 2u);
     EXPECT_EQ(ended_with, 0);
 }
 
