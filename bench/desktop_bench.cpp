@@ -187,6 +187,18 @@ int main() {
     std::ofstream(dir / "idle.orlo") << "idle\nwait 3\nidle\nkey enter\nidle\nwait 220\nkey alt+x\nidle\nkey enter\nidle\n";
     MeasureIdle(home, dir / "idle.orlo", "idle desktop");
 
+    // The same in the mouse dialog, in the break and on the DOS screen: each waits for the
+    // user as the desktop does.
+    const std::string start = "idle\nwait 3\nidle\nkey enter\nidle\n";
+    const std::string end = "idle\nkey alt+x\nidle\nkey enter\nidle\n";
+    std::ofstream(dir / "mouse.orlo") << start << "key alt+o\nidle\nkey m\nwait 220\nkey esc\n" << end;
+    MeasureIdle(home, dir / "mouse.orlo", "mouse dialog");
+    std::ofstream(dir / "break.orlo") << start << "key f7\nidle\nkey enter\nwait 220\nhold shift\n"
+                                      << "wait 60\nrelease shift\n" << end;
+    MeasureIdle(home, dir / "break.orlo", "break");
+    std::ofstream(dir / "dos.orlo") << start << "key f5\nwait 220\nkey space\n" << end;
+    MeasureIdle(home, dir / "dos.orlo", "DOS screen");
+
     // The same with the screen saver starting after one second: the blank screen waits for a
     // key or the mouse. The first Alt+X wakes it, the second ends the program.
     {
