@@ -436,6 +436,10 @@ void LogoBlink(bool, uint16_t) {
     TickCount = 0;
 }
 
+uint32_t LogoBlinkTicks() {
+    return TickCount > kBlinkAfterTicks ? 1u : uint32_t(kBlinkAfterTicks + 1 - TickCount);
+}
+
 void FreeBlinkImages() {
     for (uint8_t*& image : blink_images) FreeSized(image);
 }

@@ -78,6 +78,8 @@ void CloseOpenGroup();
 // The Shell's idle hook: about every 20 seconds of an idle desktop the logo shows its
 // second picture for a tenth of a second.
 void LogoBlink(bool flag, uint16_t value);
+// Ticks until the logo is due to blink (the idle routine sleeps through the ticks before).
+uint32_t LogoBlinkTicks();
 // The two saved areas of the blink.
 void FreeBlinkImages();
 

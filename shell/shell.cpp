@@ -223,6 +223,7 @@ Shell::Shell(int argc, char** argv) {
     IdlePhaseCount = 2;
     CalibrateDelay();
     IdleHook = LogoBlink;
+    IdleHookTicks = LogoBlinkTicks;
     if (!Init(DefaultConfigRecord(), argc, argv)) return;
     Catalogue = new TextCatalog;
     InitHelp();

@@ -25,6 +25,8 @@ constexpr uint16_t kShutdownHelp = 139;
 constexpr uint16_t kBreakHelp = 136;
 // Ticks a Shift key must be held without a break to end the break: above 50.
 constexpr uint16_t kBreakShiftTicks = 50;
+// As long as a wait may sleep when only input can end it.
+constexpr uint32_t kUntilInput = 65535;
 
 }  // namespace
 
@@ -70,6 +72,10 @@ void BreakUntilShiftHeld() {
         ReadKeyEvent(dropped);
         if ((ShiftState() & 0x03) == 0) TickCount = 0;
         if (TickCount > kBreakShiftTicks) break;
+        // Without Shift only input matters (a Shift key is input); with it, the tick that
+        // ends the break.
+        platform::NextTickNeeded((ShiftState() & 0x03) == 0 ? kUntilInput
+                                                            : uint32_t(kBreakShiftTicks + 1 - TickCount));
         platform::Halt();
     }
     IdleTicks = 0;
@@ -87,7 +93,9 @@ void ShowSavedDosScreen(const TextScreenSave& saved) {
         ReadKeyEvent(event);
         if (event.What == evNothing) ReadMouseEvent(event);
         if (event.What & (evKeyDown | evMouseDown)) break;
-        if (event.What == evNothing) platform::Halt();
+        if (event.What != evNothing) continue;
+        platform::NextTickNeeded(kUntilInput);  // only a key or a press ends it
+        platform::Halt();
     }
     SetVideoMode(0x12, 639, 479);
     SetMouseRatio(uint16_t(MouseRatio.X), uint16_t(MouseRatio.Y));

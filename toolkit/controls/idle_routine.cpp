@@ -39,10 +39,17 @@ void IdleRoutine(bool flag, uint16_t value) {
     platform::NextTickNeeded(TicksUntilIdleWork());
 }
 
+uint32_t (*IdleHookTicks)() = nullptr;
+
 uint32_t TicksUntilIdleWork() {
-    // An application's hook may want every tick, and so does a held button (it repeats).
-    if (IdleHook != NoIdleHook || MouseButtonState != 0) return 1;
+    // A held button wants every tick (it repeats), and so does an application's hook unless
+    // it says otherwise.
+    if (MouseButtonState != 0) return 1;
     uint32_t due = kLongestRest;
+    if (IdleHook != NoIdleHook) {
+        if (IdleHookTicks == nullptr) return 1;
+        due = std::max<uint32_t>(1, IdleHookTicks());
+    }
     if (CurrentCaret != nullptr && CurrentCaret->Shown)
         due = std::min<uint32_t>(due, TicksToCaretChange());
     if (ScreenSaverOn)

@@ -22,8 +22,13 @@ void IdleRoutine(bool flag, uint16_t value);
 // screen saver's start, the clock's next minute (1 unless the next pass is the one that polls
 // the time). Each pass tells the machine, so that the event loop's next wait sleeps through
 // the ticks before then; they still run the timer handler, in order, when it wakes. With an
-// idle hook of the application's, or a button held, every tick counts.
+// idle hook of the application's, or a button held, every tick counts, unless the hook says
+// through IdleHookTicks how long it can wait.
 uint32_t TicksUntilIdleWork();
+
+// Timer ticks from now until the application's idle hook has something to do; nil when it
+// wants every tick.
+extern uint32_t (*IdleHookTicks)();
 
 // With the screen saver on: blanks the display and waits (sleeping, not spinning) until the
 // user is back, then shows it again. A key ends it and is thrown away; a mouse movement ends

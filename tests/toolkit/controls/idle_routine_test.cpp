@@ -183,6 +183,20 @@ TEST_F(IdleRoutineTest, ThePassSaysHowManyTicksItCanSleepThrough) {
     } cases[] = {
         {"nothing to do: once an hour", [](Caret&) {}, 65535},
         {"an idle hook of the application's", [](Caret&) { IdleHook = RecordingHook; }, 1},
+        {"an idle hook that says it waits 30 ticks",
+         [](Caret&) {
+             IdleHook = RecordingHook;
+             IdleHookTicks = [] { return 30u; };
+         },
+         30},
+        {"the caret before such a hook",
+         [&](Caret& caret) {
+             IdleHook = RecordingHook;
+             IdleHookTicks = [] { return 30u; };
+             caret.ShowCaret();
+             at_caret_flip();
+         },
+         8},
         {"a held button repeats", [this](Caret&) { Mouse(10, 10, 1); }, 1},
         {"a caret three ticks after it flipped",
          [&](Caret& caret) {
@@ -211,6 +225,7 @@ TEST_F(IdleRoutineTest, ThePassSaysHowManyTicksItCanSleepThrough) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         IdleHook = NoIdleHook;
+        IdleHookTicks = nullptr;
         ScreenSaverOn = false;
         IdleTicks = 0;
         Caret caret(1, 10, 15);
@@ -218,6 +233,8 @@ TEST_F(IdleRoutineTest, ThePassSaysHowManyTicksItCanSleepThrough) {
         EXPECT_EQ(TicksUntilIdleWork(), c.want);
         if (MouseButtonState != 0) Mouse(10, 10, 0);
     }
+    IdleHook = NoIdleHook;
+    IdleHookTicks = nullptr;
 }
 
 TEST_F(IdleRoutineTest, TheClockWakesThePassThatPollsTheTimeForTheNextMinute) {
