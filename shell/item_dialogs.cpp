@@ -1,0 +1,306 @@
+#include "shell/item_dialogs.h"
+
+#include "graphics/font.h"
+#include "system/config.h"
+#include "system/strings.h"
+#include "texts/text_catalog.h"
+#include "toolkit/controls/input_line.h"
+#include "toolkit/controls/list_view.h"
+#include "toolkit/controls/scroll_bar.h"
+#include "toolkit/core/button.h"
+#include "toolkit/core/cluster.h"
+#include "toolkit/core/commands.h"
+#include "toolkit/core/dialog.h"
+#include "toolkit/core/event.h"
+#include "toolkit/core/input.h"
+#include "toolkit/core/message_boxes.h"
+#include "toolkit/core/toolkit_resources.h"
+
+namespace orlo {
+
+namespace {
+
+// The dialogs' own commands.
+constexpr uint16_t cmCheckName = 22;  // OK of a dialog that checks its fields first
+constexpr uint16_t cmEditSecurity = 105;
+
+// Labels and messages.
+constexpr uint16_t kMessageDelete = 14;
+constexpr uint16_t kLabelOptions = 30;
+constexpr uint16_t kLabelProgram = 306;
+constexpr uint16_t kLabelSecure = 311;
+constexpr uint16_t kLabelPasswordButton = 312;
+constexpr uint16_t kLabelBrowseKey = 313;
+constexpr uint16_t kLabelOpening = 314;
+constexpr uint16_t kLabelModifying = 315;
+constexpr uint16_t kLabelClosing = 316;
+constexpr uint16_t kLabelFromDigits = 317;
+constexpr uint16_t kLabelFromLetters = 318;
+constexpr uint16_t kLabelKeys = 319;
+constexpr uint16_t kLabelNone = 320;
+constexpr uint16_t kLabelVerify = 321;
+constexpr uint16_t kLabelGetConfirmation = 331;
+constexpr uint16_t kLabelAskParameters = 332;
+constexpr uint16_t kLabelWaitKey = 333;
+constexpr uint16_t kLabelClearScreen = 334;
+constexpr uint16_t kLabelBeforeRunning = 337;
+constexpr uint16_t kLabelAfterRunning = 338;
+constexpr uint16_t kLabelRunning = 339;
+constexpr uint16_t kLabelTheGroup = 351;
+constexpr uint16_t kLabelTheProgram = 352;
+
+constexpr uint16_t kErrorPasswordsDiffer = 231;
+
+// Help contexts.
+constexpr uint16_t kHelpHotKey = 112;
+constexpr uint16_t kHelpSecurity = 115;
+constexpr uint16_t kHelpOptions = 121;
+constexpr uint16_t kHelpDelete = 148;
+
+constexpr ColourString kClusterColours{2, 0, 1, 3};
+
+Rect R(int ax, int ay, int bx, int by) {
+    return Rect{{int16_t(ax), int16_t(ay)}, {int16_t(bx), int16_t(by)}};
+}
+
+PString Cut(PString s, size_t n) {
+    if (s.size() > n) s.resize(n);
+    return s;
+}
+
+BaseCatalog& Texts() {
+    static TextCatalog own;
+    return Catalogue != nullptr ? *Catalogue : own;
+}
+
+void UpdatePointerAfterDialog() {
+    if (TopView != nullptr) TopView->UpdatePointer();
+}
+
+// A line of the dialogs: font 2, the label above its frame. The text handed in is cut to
+// the field's limit first.
+InputLine* NewLine(const Rect& r, const PString& label, PString* data, const CharSet& allowed,
+                   uint8_t max_len, bool password = false) {
+    *data = Cut(*data, max_len);
+    return new InputLine(r, label, data, allowed, max_len, InputLineLabelOffset.X,
+                         InputLineLabelOffset.Y, ToolkitFont(2), InputLineColours, password);
+}
+
+// Check boxes on value, captioned with the labels in order.
+Cluster* CheckBoxes(const Rect& r, uint16_t* value, uint16_t title,
+                    std::initializer_list<uint16_t> captions) {
+    BaseCatalog& texts = Texts();
+    auto* boxes = new Cluster(r, value, kClusterColours, texts.Label(title));
+    if (boxes == nullptr) return nullptr;
+    for (uint16_t caption : captions) boxes->AppendItem(new CheckBox(texts.Label(caption)));
+    boxes->Finish();
+    return boxes;
+}
+
+// The OK button of a dialog that checks its fields: it sends `command` instead of 10.
+Button* CheckingOkButton(int16_t x, int16_t y, uint16_t command) {
+    Button* ok = StandardButton(x, y, OptDefault, cmOK);
+    if (ok != nullptr) ok->Command = command;
+    return ok;
+}
+
+// Runs the dialog with `first` focused, destroys it; the command it ended with.
+uint16_t RunDialog(Dialog* d, View* first) {
+    if (first != nullptr) d->Current = first;
+    d->Run(true);
+    const uint16_t ended = d->EndEvent.Command;
+    delete d;
+    UpdatePointerAfterDialog();
+    return ended;
+}
+
+// ---- the password dialog ----
+
+class SecurityDialog : public Dialog {
+public:
+    SecurityDialog(bool group, PString* password, PString* verify, uint16_t* security)
+        : Dialog(R(-1, -1, 149, 359 + (group ? 22 : 0)), DialogColours,
+                 Texts().PlainLabel(kLabelPasswordButton), kHelpSecurity),
+          password_(password), verify_(verify) {
+        BaseCatalog& texts = Texts();
+        const int e = group ? 22 : 0;
+        if (group)
+            Insert(CheckBoxes(R(30, 170, 118, 200), security, kLabelSecure,
+                              {kLabelOpening, kLabelModifying, kLabelClosing}));
+        else
+            Insert(CheckBoxes(R(30, 170, 118, 200), security, kLabelSecure,
+                              {kLabelRunning, kLabelModifying}));
+        Insert(NewLine(R(30, 120, 114, 140), texts.Label(kLabelVerify), verify, TextChars,
+                       kItemPasswordLength, true));
+        PString label = texts.Label(kLabelPasswordButton);
+        label.resize(label.size() >= 3 ? label.size() - 3 : 0);
+        PasswordLine = NewLine(R(30, 70, 114, 90), label, password, TextChars, kItemPasswordLength, true);
+        Insert(PasswordLine);
+        Insert(StandardButton(31, int16_t(e + 294), 0, cmCancel));
+        Insert(CheckingOkButton(31, int16_t(e + 244), cmCheckName));
+    }
+
+    void HandleEvent(Event& event) override {
+        Dialog::HandleEvent(event);
+        if (event.What != evCommand || event.Command != cmCheckName) return;
+        if (*password_ != *verify_) {
+            ConsumeEvent(event);
+            ShowError(kErrorPasswordsDiffer);
+        } else {
+            PostCommand(cmOK, event, true);
+        }
+    }
+
+    InputLine* PasswordLine = nullptr;
+
+private:
+    PString* password_;
+    PString* verify_;
+};
+
+}  // namespace
+
+// ---- free keys ----
+
+namespace {
+bool InRange(const ItemList& list, unsigned key) {
+    return list.Kind == kindGroups ? key >= '0' && key <= '9' : key >= 'A' && key <= 'Z';
+}
+}  // namespace
+
+KeySet FreeKeysOf(const ItemList& list) {
+    KeySet keys;
+    for (unsigned key = 0; key < 256; ++key)
+        if (InRange(list, key) && list.KeyFree(uint16_t(key))) keys.set(key);
+    return keys;
+}
+
+void SetFreeKeys(ItemList& list, const KeySet& keys) {
+    for (unsigned key = 0; key < 256; ++key)
+        list.SetKeyFree(uint16_t(key), InRange(list, key) && keys.test(key));
+}
+
+// ---- the small dialogs ----
+
+PString HotKeyText(bool group, uint8_t key) {
+    BaseCatalog& texts = Texts();
+    PString text = texts.Label(group ? kLabelFromDigits : kLabelFromLetters);
+    if (key == 0 || key == '-') return text + texts.Label(kLabelNone);
+    text.push_back(key);
+    return text;
+}
+
+void LoadDeleteMessage(const ProgramItem& item, bool group) {
+    BaseCatalog& texts = Texts();
+    const PString object = texts.PlainLabel(group ? kLabelTheGroup : kLabelTheProgram);
+    texts.Message(kMessageDelete);
+    texts.SubstituteParams(object, item.GetText(), PString());
+}
+
+bool ConfirmDelete(const ProgramItem& item, bool group) {
+    BaseCatalog& texts = Texts();
+    LoadDeleteMessage(item, group);
+    return QuestionBox(texts.PlainLabel(kLabelVerify), true, false, true, kHelpDelete) == cmYes;
+}
+
+uint8_t ChooseHotKey(const KeySet& keys) {
+    BaseCatalog& texts = Texts();
+    auto* d = new Dialog(R(-1, -1, 230, 198), DialogColours, texts.PlainLabel(kLabelBrowseKey),
+                         kHelpHotKey);
+    if (d == nullptr) return 0;
+    LineList* items = new LineList;
+    if (items != nullptr) {
+        for (unsigned ch = '-'; ch <= 'Z'; ++ch) {
+            if (!keys.test(ch)) continue;
+            if (LineNode* node = NewLine(ch == '-' ? PString("--") : PString(1, char(ch))))
+                items->InsertLine(node, false);
+        }
+    }
+    auto* list = new ListView(R(30, 70, 60, 100), 0, 3, -18, 6, items, texts.Label(kLabelKeys),
+                              ToolkitFont(2), false);
+    if (list != nullptr) {
+        list->TextStyle = AlignCentre;
+        list->TextOffset = Point{0, 0};
+        list->SetListOptions(cmOK, true, false, true);
+        d->Insert(list);
+        d->Insert(list->ScrollBar);
+    } else {
+        delete items;
+    }
+    d->Insert(StandardButton(114, 130, 0, cmCancel));
+    d->Insert(StandardButton(114, 75, OptDefault, cmOK));
+    if (list != nullptr) d->Current = list;
+    d->Run(true);
+    uint8_t key = 0;
+    if (d->EndEvent.Command == cmOK && list != nullptr && list->Current != nullptr) {
+        const PString text = list->Current->GetText();
+        if (!text.empty()) key = text[0];
+    }
+    delete d;
+    UpdatePointerAfterDialog();
+    return key;
+}
+
+bool EditSecurity(PString& password, uint16_t& security, bool group) {
+    PString typed = password;
+    PString verify;
+    uint16_t bits = uint16_t(security & (group ? 7 : 3));
+    auto* d = new SecurityDialog(group, &typed, &verify, &bits);
+    if (d == nullptr) return false;
+    if (RunDialog(d, d->PasswordLine) != cmOK) return false;
+    password = typed;
+    security = uint16_t((security & ~(group ? 7 : 3)) | bits);
+    return true;
+}
+
+namespace {
+
+class ProgramOptionsDialog : public Dialog {
+public:
+    ProgramOptionsDialog(uint16_t* before, uint16_t* after, PString* password, uint16_t* security)
+        : Dialog(R(-1, -1, 333, 237), DialogColours,
+                 Texts().PlainLabel(kLabelProgram) + " " + LowerCase(Texts().PlainLabel(kLabelOptions)),
+                 kHelpOptions),
+          password_(password), security_(security) {
+        Insert(CheckBoxes(R(30, 153, 195, 183), after, kLabelAfterRunning,
+                          {kLabelWaitKey, kLabelClearScreen}));
+        Before = CheckBoxes(R(30, 70, 195, 100), before, kLabelBeforeRunning,
+                            {kLabelGetConfirmation, kLabelAskParameters});
+        Insert(Before);
+        Insert(StandardButton(218, 169, 0, cmCancel));
+        Insert(StandardButton(218, 119, OptDefault, cmOK));
+        Insert(TextButton(218, 55, 87, 0, cmEditSecurity, Texts().Label(kLabelPasswordButton)));
+    }
+
+    void HandleEvent(Event& event) override {
+        Dialog::HandleEvent(event);
+        if (event.What != evCommand || event.Command != cmEditSecurity) return;
+        ConsumeEvent(event);
+        EditSecurity(*password_, *security_, false);
+    }
+
+    Cluster* Before = nullptr;
+
+private:
+    PString* password_;
+    uint16_t* security_;
+};
+
+}  // namespace
+
+bool EditProgramOptions(uint16_t& run_options, uint16_t& security, PString& password) {
+    uint16_t before = uint16_t(run_options & 3);
+    uint16_t after = uint16_t((run_options >> 2) & 3);
+    // The nested password dialog works on copies too, so Cancel here drops what it took.
+    PString new_password = password;
+    uint16_t new_security = security;
+    auto* d = new ProgramOptionsDialog(&before, &after, &new_password, &new_security);
+    if (d == nullptr) return false;
+    if (RunDialog(d, nullptr) != cmOK) return false;
+    run_options = uint16_t((run_options & ~15u) | (after << 2) | before);
+    security = new_security;
+    password = new_password;
+    return true;
+}
+
+}  // namespace orlo

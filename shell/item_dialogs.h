@@ -1,0 +1,56 @@
+// Changing the desktop's contents: the dialogs that create, modify and delete groups and
+// programs, and the small dialogs they reach: the password dialog, the program options, the
+// hot-key chooser and the icon chooser. Every dialog works on copies and writes them back
+// only when it ends with OK; every accepted change marks the desktop modified.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+
+#include "shell/desktop_data.h"
+#include "system/pstring.h"
+
+namespace orlo {
+
+// A set of key characters.
+using KeySet = std::bitset<256>;
+
+// The security bits as the dialogs pass them (the option word's bits 8-11).
+constexpr uint16_t kSecureOpen = 1;
+constexpr uint16_t kSecureModify = 2;
+constexpr uint16_t kSecureClose = 4;
+
+// The limits of the dialogs' fields.
+constexpr uint8_t kGroupNameLength = 30;
+constexpr uint8_t kProgramNameLength = 40;
+constexpr uint8_t kPathLength = 80;
+constexpr uint8_t kItemParametersLength = 40;
+constexpr uint8_t kItemPasswordLength = 10;
+
+// The keys of a list's free set that lie in its range ("0".."9" for groups, "A".."Z" for
+// programs).
+KeySet FreeKeysOf(const ItemList& list);
+// The list's free set made to hold exactly the keys of its range in keys.
+void SetFreeKeys(ItemList& list, const KeySet& keys);
+
+// "From 0..9: " (group) or "From A..Z: " followed by the key; "None" for 0 and "-".
+PString HotKeyText(bool group, uint8_t key);
+
+// The catalogue's lines for the delete question: message 14 with the object and the name.
+void LoadDeleteMessage(const ProgramItem& item, bool group);
+// The delete question for the item; true on Yes.
+bool ConfirmDelete(const ProgramItem& item, bool group);
+
+// The key chooser: every character of keys from "-" to "Z" ("-" shown as "--"). The key
+// chosen, or 0.
+uint8_t ChooseHotKey(const KeySet& keys);
+
+// The password dialog: password and security bits (1 open or run, 2 modify, 4 close) are
+// changed only on OK.
+bool EditSecurity(PString& password, uint16_t& security, bool group);
+
+// The program options dialog: run options (1 confirm, 2 ask parameters, 4 wait, 8 clear
+// screen); password and security from its password dialog; all changed only on OK.
+bool EditProgramOptions(uint16_t& run_options, uint16_t& security, PString& password);
+
+}  // namespace orlo
