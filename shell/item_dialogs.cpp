@@ -1,6 +1,9 @@
 #include "shell/item_dialogs.h"
 
 #include "graphics/font.h"
+#include "graphics/image.h"
+#include "graphics/vga_driver.h"
+#include "system/heap.h"
 #include "system/config.h"
 #include "system/strings.h"
 #include "texts/text_catalog.h"
@@ -14,6 +17,8 @@
 #include "toolkit/core/event.h"
 #include "toolkit/core/input.h"
 #include "toolkit/core/message_boxes.h"
+#include "toolkit/core/mouse_shapes.h"
+#include "toolkit/core/static_view.h"
 #include "toolkit/core/toolkit_resources.h"
 
 namespace orlo {
@@ -23,11 +28,17 @@ namespace {
 // The dialogs' own commands.
 constexpr uint16_t cmCheckName = 22;  // OK of a dialog that checks its fields first
 constexpr uint16_t cmEditSecurity = 105;
+constexpr uint16_t cmChooseKey = 106;
 
 // Labels and messages.
 constexpr uint16_t kMessageDelete = 14;
 constexpr uint16_t kLabelOptions = 30;
+constexpr uint16_t kLabelIcons = 301;
+constexpr uint16_t kLabelIcon = 302;
 constexpr uint16_t kLabelProgram = 306;
+constexpr uint16_t kLabelNewGroup = 307;
+constexpr uint16_t kLabelName = 309;
+constexpr uint16_t kLabelHotkey = 310;
 constexpr uint16_t kLabelSecure = 311;
 constexpr uint16_t kLabelPasswordButton = 312;
 constexpr uint16_t kLabelBrowseKey = 313;
@@ -39,6 +50,7 @@ constexpr uint16_t kLabelFromLetters = 318;
 constexpr uint16_t kLabelKeys = 319;
 constexpr uint16_t kLabelNone = 320;
 constexpr uint16_t kLabelVerify = 321;
+constexpr uint16_t kLabelModifyGroup = 322;
 constexpr uint16_t kLabelGetConfirmation = 331;
 constexpr uint16_t kLabelAskParameters = 332;
 constexpr uint16_t kLabelWaitKey = 333;
@@ -49,15 +61,22 @@ constexpr uint16_t kLabelRunning = 339;
 constexpr uint16_t kLabelTheGroup = 351;
 constexpr uint16_t kLabelTheProgram = 352;
 
+constexpr uint16_t kErrorNameEmpty = 230;
 constexpr uint16_t kErrorPasswordsDiffer = 231;
 
 // Help contexts.
+constexpr uint16_t kHelpIcon = 100;
+constexpr uint16_t kHelpGroup = 106;
 constexpr uint16_t kHelpHotKey = 112;
 constexpr uint16_t kHelpSecurity = 115;
 constexpr uint16_t kHelpOptions = 121;
 constexpr uint16_t kHelpDelete = 148;
 
 constexpr ColourString kClusterColours{2, 0, 1, 3};
+constexpr ColourString kCaptionColours{2, 0, 0};
+constexpr ColourString kHotKeyColours{15, 0, 0};
+constexpr ColourString kPanelColours{0, 15};
+constexpr uint8_t kPanelStyle = 7;
 
 Rect R(int ax, int ay, int bx, int by) {
     return Rect{{int16_t(ax), int16_t(ay)}, {int16_t(bx), int16_t(by)}};
@@ -301,6 +320,193 @@ bool EditProgramOptions(uint16_t& run_options, uint16_t& security, PString& pass
     security = new_security;
     password = new_password;
     return true;
+}
+
+// ---- the icon chooser ----
+
+IconListView::IconListView(const Rect& bounds, LineList* icons, const PString& label)
+    : ListView(bounds, 0, 5, -17, 5, icons, label, orlo::Font(), false) {
+    SetListOptions(cmOK, false, false, true);
+}
+
+void IconListView::DrawItem(const Rect& r, LineNode* node, const ColourString& colours) {
+    if (colours.Length >= 3) FillRect(r, colours[2], SolidPattern);
+    if (node != nullptr && node->Bitmap != nullptr)
+        DrawImage(int16_t(r.A.X + 9), int16_t(r.A.Y + 3), false, ImageOfBlock(node->Bitmap));
+}
+
+bool ChooseIcon(uint8_t*& picture, uint16_t& icon) {
+    LineList* icons = ReadIconLibrary();
+    if (icons == nullptr) {
+        ShowError(kMessageLibraryNotFound);
+        return false;
+    }
+    BaseCatalog& texts = Texts();
+    auto* d = new Dialog(R(-1, -1, 150, 406), DialogColours, texts.PlainLabel(kLabelIcon), kHelpIcon);
+    if (d == nullptr) {
+        delete icons;
+        return false;
+    }
+    auto* list = new IconListView(R(32, 65, 90, 200), icons, texts.Label(kLabelIcons));
+    if (list != nullptr) {
+        d->Insert(list);
+        d->Insert(list->ScrollBar);
+    } else {
+        delete icons;
+    }
+    d->Insert(StandardButton(32, 339, 0, cmCancel));
+    d->Insert(StandardButton(32, 286, OptDefault, cmOK));
+    if (list != nullptr) d->Current = list;
+    d->Run(true);
+    bool chosen = false;
+    if (d->EndEvent.Command == cmOK && list != nullptr && list->Current != nullptr) {
+        if (uint8_t* copy = DuplicateSized(list->Current->Bitmap)) {
+            picture = copy;
+            icon = uint16_t(list->Current->Number - 1);
+            chosen = true;
+        }
+    }
+    delete d;
+    UpdatePointerAfterDialog();
+    return chosen;
+}
+
+// ---- the group dialog ----
+
+namespace {
+
+// The hot-key text of the group and program dialogs: framed, centred, a click chooses.
+StaticView* HotKeyView(const Rect& r, bool group, uint8_t key) {
+    auto* v = new StaticView(r);
+    if (v == nullptr) return nullptr;
+    v->Font = ToolkitFont(2);
+    v->Colours = kHotKeyColours;
+    v->TextOffset = Point{-1, 6};
+    v->TextStyle = AlignCentre;
+    v->SetFrame(kPanelColours, kPanelStyle);
+    v->SetAction(&MouseShapes[PointerPencil], 0, cmChooseKey, 0);
+    v->SetText(HotKeyText(group, key), Image(), false);
+    return v;
+}
+
+// What the group and program dialogs share: the name that must not be blank, the password
+// and security bits, and the hot key with its chooser.
+class ItemDialog : public Dialog {
+public:
+    ItemDialog(const Rect& bounds, const PString& title, uint16_t help, bool group, PString* name,
+               PString* password, uint16_t* security, uint8_t* key, const KeySet& keys)
+        : Dialog(bounds, DialogColours, title, help), name_(name), password_(password),
+          security_(security), key_(key), keys_(keys), group_(group) {}
+
+    void HandleEvent(Event& event) override {
+        Dialog::HandleEvent(event);
+        if (event.What != evCommand) return;
+        switch (event.Command) {
+            case cmCheckName: {
+                // The line keeps its text until the dialog ends: it edits that string.
+                PString trimmed = *name_;
+                TrimBlanks(trimmed);
+                if (trimmed.empty()) {
+                    ConsumeEvent(event);
+                    ShowError(kErrorNameEmpty);
+                    // Back to the name, which is what has to change.
+                    if (NameLine != nullptr) NameLine->TakeState(StateFocused);
+                } else {
+                    trimmed_name_ = trimmed;
+                    PostCommand(cmOK, event, true);
+                }
+                break;
+            }
+            case cmEditSecurity:
+                ConsumeEvent(event);
+                EditSecurity(*password_, *security_, group_);
+                break;
+            case cmChooseKey:
+                ConsumeEvent(event);
+                ChooseKey();
+                break;
+            default:
+                break;
+        }
+    }
+
+    // The name as OK took it, without its outer blanks.
+    const PString& TrimmedName() const { return trimmed_name_; }
+
+    StaticView* KeyView = nullptr;
+    InputLine* NameLine = nullptr;
+
+private:
+    void ChooseKey() {
+        if (TopView != nullptr) TopView->SetState(StateActive, false);
+        KeySet offered = keys_;
+        if (group_) offered.set('-');
+        const uint8_t chosen = ChooseHotKey(offered);
+        if (chosen == 0) return;
+        *key_ = chosen;
+        if (KeyView != nullptr) KeyView->SetText(HotKeyText(group_, chosen), Image(), true);
+    }
+
+    PString* name_;
+    PString trimmed_name_;
+    PString* password_;
+    uint16_t* security_;
+    uint8_t* key_;
+    KeySet keys_;
+    bool group_;
+};
+
+uint8_t KeyOf(const ProgramItem& item) { return uint8_t(item.Tag > 0xFF ? 0 : item.Tag); }
+
+}  // namespace
+
+void EditGroup(GroupItem*& item, uint16_t title) {
+    if (item == nullptr) return;
+    BaseCatalog& texts = Texts();
+    PString name = item->GetText();
+    PString password = item->Password();
+    uint8_t key = KeyOf(*item);
+    uint16_t security = uint16_t((item->Flags >> 8) & 15);
+    KeySet keys = Groups != nullptr ? FreeKeysOf(*Groups) : KeySet();
+    if (key >= '0' && key <= '9') keys.set(key);
+
+    uint16_t ended = 0;
+    auto* d = new ItemDialog(R(-1, -1, 277, 217), texts.PlainLabel(title), kHelpGroup, true, &name,
+                             &password, &security, &key, keys);
+    if (d != nullptr) {
+        d->Insert(TextView(R(35, 103, 70, 110), 0, 0, kCaptionColours, texts.Label(kLabelHotkey)));
+        d->KeyView = HotKeyView(R(30, 120, 130, 142), true, key);
+        d->Insert(d->KeyView);
+        d->NameLine = NewLine(R(30, 70, 127, 90), texts.Label(kLabelName), &name, TextChars,
+                              kGroupNameLength);
+        d->Insert(d->NameLine);
+        d->Insert(StandardButton(160, 150, 0, cmCancel));
+        d->Insert(CheckingOkButton(160, 100, cmCheckName));
+        d->Insert(TextButton(160, 52, 87, 0, cmEditSecurity, texts.Label(kLabelPasswordButton)));
+        d->Insert(TextButton(30, 163, 100, 0, cmChooseKey, texts.Label(kLabelBrowseKey)));
+        d->Current = d->NameLine;
+        d->Run(true);
+        ended = d->EndEvent.Command;
+        name = d->TrimmedName();
+        delete d;
+        UpdatePointerAfterDialog();
+    }
+
+    if (ended == cmOK) {
+        item->Flags = uint16_t((item->Flags & ~0x0F00u) | (security << 8));
+        if (key >= '0' && key <= '9') keys.reset(key);
+        if (Groups != nullptr) SetFreeKeys(*Groups, keys);
+        RenameItem(*item, name, GroupsListArea);
+        AssignString(item->PasswordText, password);
+        MarkModified();
+        item->Tag = key;
+        return;
+    }
+    // A modified group's copy carries the group's own key, which stays in use.
+    if (title == kLabelModifyGroup) keys.reset(KeyOf(*item));
+    if (Groups != nullptr) SetFreeKeys(*Groups, keys);
+    delete item;
+    item = nullptr;
 }
 
 }  // namespace orlo

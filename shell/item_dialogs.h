@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "shell/desktop_data.h"
+#include "toolkit/controls/list_view.h"
 #include "system/pstring.h"
 
 namespace orlo {
@@ -52,5 +53,24 @@ bool EditSecurity(PString& password, uint16_t& security, bool group);
 // The program options dialog: run options (1 confirm, 2 ask parameters, 4 wait, 8 clear
 // screen); password and security from its password dialog; all changed only on OK.
 bool EditProgramOptions(uint16_t& run_options, uint16_t& security, PString& password);
+
+// The icon chooser's list: the library's pictures, one a row.
+class IconListView : public ListView {
+public:
+    IconListView(const Rect& bounds, LineList* icons, const PString& label);
+    // The row filled with the third row colour, the picture 9 right and 3 down from its
+    // corner, transparent.
+    void DrawItem(const Rect& r, LineNode* node, const ColourString& colours) override;
+};
+
+// The icon chooser over the icon library (error 227 when it cannot be read). On OK, true:
+// picture is a new copy of the chosen icon (the caller's to free) and icon its number.
+bool ChooseIcon(uint8_t*& picture, uint16_t& icon);
+
+// The group dialog on item (title 307 new, 322 modify). OK: the item takes the name, key,
+// password and security bits and the desktop is marked modified. Cancel: the item is
+// destroyed and item is nullptr. Either way the groups list's free keys are again exactly
+// the digits no group uses.
+void EditGroup(GroupItem*& item, uint16_t title);
 
 }  // namespace orlo

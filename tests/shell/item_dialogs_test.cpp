@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "host/frame.h"
+#include "host/png_writer.h"
 #include "tests/toolkit/core/dialog_fixture.h"
 #include "texts/text_catalog.h"
+#include "toolkit/controls/input_line.h"
 #include "toolkit/controls/list_view.h"
 #include "toolkit/core/dialog.h"
 #include "toolkit/core/input.h"
@@ -213,6 +218,202 @@ TEST_F(ItemDialogsTest, ProgramOptionsSplitTheRunOptionsAndDropANestedPasswordOn
     EXPECT_EQ(run, 0x1 | 0x2);
     EXPECT_EQ(security, kSecureOpen);
     EXPECT_EQ(password.str(), "PW");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemDialogsTest, TheIconChooserHandsBackACopyOfTheChosenIcon) {
+    LineList* library = ReadIconLibrary();
+    ASSERT_NE(library, nullptr);
+    ASSERT_GE(library->Count, 46);
+    Step([] { EXPECT_NE(dynamic_cast<IconListView*>(TopView->Current), nullptr); });
+    Key(kbDown);
+    Key(kbDown);
+    Key(kbEnter);
+    uint8_t* picture = nullptr;
+    uint16_t icon = 0;
+    ASSERT_TRUE(ChooseIcon(picture, icon));
+    EXPECT_EQ(icon, 2);
+    const uint8_t* third = library->FindLine(3)->Bitmap;
+    ASSERT_EQ(SizedSize(picture), SizedSize(third));
+    EXPECT_EQ(std::memcmp(picture, third, SizedSize(third)), 0);
+    FreeSized(picture);
+
+    Key(kbEsc);
+    EXPECT_FALSE(ChooseIcon(picture, icon));
+    EXPECT_EQ(picture, nullptr);
+    delete library;
+}
+
+TEST_F(ItemDialogsTest, AnUnreadableLibraryGivesError227AndNoChoice) {
+    SetRecordString(Config.CompanionBase, sizeof Config.CompanionBase - 1, PString("C:\\NONE\\ORLO."));
+    ExpectErrorBox(227);
+    uint8_t* picture = nullptr;
+    uint16_t icon = 7;
+    EXPECT_FALSE(ChooseIcon(picture, icon));
+    EXPECT_EQ(picture, nullptr);
+    EXPECT_EQ(icon, 7);
+}
+
+// The group dialog on a groups list whose digits are all free but those given.
+class GroupDialogTest : public ItemDialogsTest {
+protected:
+    void SetUp() override {
+        ItemDialogsTest::SetUp();
+        Groups = NewItemList(kindGroups);
+        DesktopHead.Modified = 0;
+    }
+    void TearDown() override {
+        delete Groups;
+        Groups = nullptr;
+        ItemDialogsTest::TearDown();
+    }
+    static std::string FreeDigits() {
+        std::string s;
+        for (char c = '0'; c <= '9'; ++c)
+            if (Groups->KeyFree(uint8_t(c))) s += c;
+        return s;
+    }
+};
+
+TEST_F(GroupDialogTest, FreeKeysFollowEveryOkAndCancel) {
+    struct Case {
+        const char* what;
+        bool modify;
+        std::vector<uint16_t> keys;  // typed into the dialog, after the name
+        bool ok;
+        uint8_t key;                 // the item's key after OK
+        std::string free;
+    } cases[] = {
+        {"new, OK keeps the first free digit", false, {}, true, '0', "123456789"},
+        {"new, Cancel gives it back", false, {}, false, 0, "0123456789"},
+        {"new, another digit chosen", false, {AltKeyCode('B'), kbDown, kbDown, kbEnter}, true, '1',
+         "023456789"},
+        {"new, \"--\" chosen", false, {AltKeyCode('B'), kbEnter}, true, '-', "0123456789"},
+        {"new, a key chosen then Cancel", false, {AltKeyCode('B'), kbDown, kbDown, kbEnter}, false, 0,
+         "0123456789"},
+        {"modify, Cancel keeps the own key out", true, {AltKeyCode('B'), kbEnter}, false, 0,
+         "012346789"},
+        {"modify, OK with another key frees the old", true, {AltKeyCode('B'), kbDown, kbEnter}, true,
+         '0', "123456789"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetFreeKeys(*Groups, KeySet().set());
+        GroupItem* item;
+        if (c.modify) {
+            Groups->SetKeyFree('5', false);
+            item = NewGroupItem(PString(), false);
+            item->Tag = '5';
+            RenameItem(*item, PString("Old"), GroupsListArea);
+        } else {
+            item = NewGroupItem(PString(), true);
+        }
+        ASSERT_NE(item, nullptr);
+        if (!c.modify) Type("Games");
+        for (uint16_t k : c.keys) Key(k);
+        Key(AltKeyCode('N'));  // back to the name: a focused button would take the Enter
+        Key(c.ok ? kbEnter : kbEsc);
+        DesktopHead.Modified = 0;
+        EditGroup(item, c.modify ? 322 : 307);
+        EXPECT_EQ(FreeDigits(), c.free);
+        if (c.ok) {
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->Tag, c.key);
+            EXPECT_EQ(item->GetText().str(), c.modify ? "Old" : "Games");
+            EXPECT_EQ(DesktopHead.Modified, 1);
+            delete item;
+        } else {
+            EXPECT_EQ(item, nullptr);
+            EXPECT_EQ(DesktopHead.Modified, 0);
+        }
+    }
+}
+
+TEST_F(GroupDialogTest, ABlankNameKeepsTheDialogAndOkWritesTheSecurityBits) {
+    GroupItem* item = NewGroupItem(PString(), true);
+    ASSERT_NE(item, nullptr);
+    item->Flags = uint16_t(item->Flags | ofCurrent);
+    Type("   ");
+    Key(kbEnter);
+    ExpectErrorBox(230);
+    Step([] { EXPECT_NE(dynamic_cast<InputLine*>(TopView->Current), nullptr); });
+    Type("  Work  ");
+    Key(AltKeyCode('P'));
+    Type("SECRET");
+    Key(AltKeyCode('V'));
+    Type("SECRET");
+    Key(AltKeyCode('C'));
+    Key(kbEnter);
+    Key(AltKeyCode('N'));
+    Key(kbEnter);
+    EditGroup(item, 307);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetText().str(), "Work");
+    EXPECT_EQ(item->Password().str(), "SECRET");
+    EXPECT_EQ(item->Flags & 0x0F00, ofSecureClose);
+    EXPECT_TRUE(item->Flags & ofCurrent);  // the other bits as they were
+    delete item;
+}
+
+}  // namespace
+
+namespace {
+
+// Every dialog in both languages, written as PNG files into $ORLO_SHOTS when it is set.
+TEST_F(GroupDialogTest, Screenshots) {
+    const char* dir = std::getenv("ORLO_SHOTS");
+    if (dir == nullptr) GTEST_SKIP() << "ORLO_SHOTS not set";
+    for (uint8_t language : {LanguageEnglish, LanguageDutch}) {
+        CurrentLanguage = Config.Settings.Language = language;
+        const std::string suffix = language == LanguageDutch ? "-nl.png" : "-en.png";
+        auto shot = [this, dir, suffix](const std::string& name) {
+            Step([this, dir, suffix, name] {
+                host::Picture picture;
+                host::RenderScreen(tm.machine(), picture);
+                std::string error;
+                EXPECT_TRUE(host::WritePng(std::string(dir) + "/" + name + suffix, picture, error)) << error;
+            });
+        };
+        ProgramItem item(PString("Games"));
+        shot("delete");
+        Key(kbEsc);
+        ConfirmDelete(item, true);
+
+        KeySet keys;
+        for (char c : std::string("-0123456789")) keys.set(uint8_t(c));
+        shot("hotkey");
+        Key(kbEsc);
+        ChooseHotKey(keys);
+
+        PString password("ABC");
+        uint16_t security = 1;
+        shot("password-group");
+        Key(kbEsc);
+        EditSecurity(password, security, true);
+        shot("password-program");
+        Key(kbEsc);
+        EditSecurity(password, security, false);
+
+        uint16_t run = 5;
+        shot("options");
+        Key(kbEsc);
+        EditProgramOptions(run, security, password);
+
+        uint8_t* picture = nullptr;
+        uint16_t icon = 0;
+        Key(kbDown);
+        shot("icons");
+        Key(kbEsc);
+        ChooseIcon(picture, icon);
+
+        GroupItem* group = NewGroupItem(PString("Games"), true);
+        shot("group");
+        Key(kbEsc);
+        EditGroup(group, 307);
+    }
 }
 
 }  // namespace
