@@ -1,9 +1,12 @@
 #include "shell/item_dialogs.h"
 
+#include <cstring>
+
 #include "graphics/font.h"
 #include "graphics/image.h"
 #include "graphics/vga_driver.h"
 #include "system/heap.h"
+#include "shell/run_program.h"
 #include "system/config.h"
 #include "system/strings.h"
 #include "texts/text_catalog.h"
@@ -29,9 +32,13 @@ namespace {
 constexpr uint16_t cmCheckName = 22;  // OK of a dialog that checks its fields first
 constexpr uint16_t cmEditSecurity = 105;
 constexpr uint16_t cmChooseKey = 106;
+constexpr uint16_t cmProgramOptions = 51;
+constexpr uint16_t cmChooseIcon = 102;
+constexpr uint16_t cmCopyFileName = 114;
 
 // Labels and messages.
 constexpr uint16_t kMessageDelete = 14;
+constexpr uint16_t kLabelModify = 23;
 constexpr uint16_t kLabelOptions = 30;
 constexpr uint16_t kLabelIcons = 301;
 constexpr uint16_t kLabelIcon = 302;
@@ -51,6 +58,12 @@ constexpr uint16_t kLabelKeys = 319;
 constexpr uint16_t kLabelNone = 320;
 constexpr uint16_t kLabelVerify = 321;
 constexpr uint16_t kLabelModifyGroup = 322;
+constexpr uint16_t kLabelModifyProgram = 323;
+constexpr uint16_t kLabelFileName = 328;
+constexpr uint16_t kLabelWorkDirectory = 329;
+constexpr uint16_t kLabelParameters = 330;
+constexpr uint16_t kLabelBrowseFile = 335;
+constexpr uint16_t kLabelBrowseIcon = 340;
 constexpr uint16_t kLabelGetConfirmation = 331;
 constexpr uint16_t kLabelAskParameters = 332;
 constexpr uint16_t kLabelWaitKey = 333;
@@ -67,7 +80,16 @@ constexpr uint16_t kErrorPasswordsDiffer = 231;
 // Help contexts.
 constexpr uint16_t kHelpIcon = 100;
 constexpr uint16_t kHelpGroup = 106;
+constexpr uint16_t kHelpProgram = 109;
 constexpr uint16_t kHelpHotKey = 112;
+constexpr uint16_t kHelpBrowse = 124;
+
+// Where the file browser puts its top edge; the browser takes directories of this length.
+constexpr int16_t kBrowserTop = 150;
+constexpr size_t kBrowserDirectoryLength = 79;
+// The slot frame among the toolkit's pictures, and the system font's copy arrow.
+constexpr int kSlotFrameImage = 16;
+constexpr uint8_t kCopySymbol = 133;
 constexpr uint16_t kHelpSecurity = 115;
 constexpr uint16_t kHelpOptions = 121;
 constexpr uint16_t kHelpDelete = 148;
@@ -430,6 +452,9 @@ public:
         }
     }
 
+    PString* Password() const { return password_; }
+    uint16_t* Security() const { return security_; }
+
     // The name as OK took it, without its outer blanks.
     const PString& TrimmedName() const { return trimmed_name_; }
 
@@ -507,6 +532,177 @@ void EditGroup(GroupItem*& item, uint16_t title) {
     if (Groups != nullptr) SetFreeKeys(*Groups, keys);
     delete item;
     item = nullptr;
+}
+
+// ---- the program dialog ----
+
+namespace {
+
+class ProgramDialog : public ItemDialog {
+public:
+    ProgramDialog(const Rect& bounds, const PString& title, PString* name, PString* password,
+                  uint16_t* security, uint8_t* key, const KeySet& keys, uint16_t* run_options,
+                  uint8_t** picture, uint16_t* icon)
+        : ItemDialog(bounds, title, kHelpProgram, false, name, password, security, key, keys),
+          run_options_(run_options), picture_(picture), icon_(icon) {}
+
+    void HandleEvent(Event& event) override {
+        ItemDialog::HandleEvent(event);
+        if (event.What != evCommand) return;
+        switch (event.Command) {
+            case cmBrowseFile:
+                ConsumeEvent(event);
+                Browse();
+                break;
+            case cmProgramOptions:
+                ConsumeEvent(event);
+                EditProgramOptions(*run_options_, *Security(), *Password());
+                break;
+            case cmChooseIcon:
+                ConsumeEvent(event);
+                ChooseSlotIcon();
+                break;
+            case cmCopyFileName:
+                ConsumeEvent(event);
+                if (FileLine != nullptr && WorkLine != nullptr) WorkLine->SetData(*FileLine->Data, true);
+                break;
+            default:
+                break;
+        }
+    }
+
+    InputLine* FileLine = nullptr;
+    InputLine* WorkLine = nullptr;
+    StaticView* PictureView = nullptr;
+
+private:
+    void Browse() {
+        if (Running.FileBrowser == nullptr) return;
+        PString directory = Cut(PString::FromCounted(DesktopHead.Directory), kBrowserDirectoryLength);
+        PString name = PString::FromCounted(DesktopHead.Mask);
+        if (!Running.FileBrowser(Texts().PlainLabel(kLabelBrowseFile), directory, name, kHelpBrowse,
+                                 kBrowserTop, true))
+            return;
+        if (FileLine != nullptr) FileLine->SetData(Cut(directory + name, kPathLength), true);
+        const PString kept = Cut(directory, sizeof DesktopHead.Directory - 1);
+        std::memcpy(DesktopHead.Directory, kept.counted(), kept.size() + 1);
+    }
+    void ChooseSlotIcon() {
+        if (picture_ == nullptr) return;
+        uint8_t* chosen = nullptr;
+        uint16_t number = 0;
+        if (!ChooseIcon(chosen, number)) return;
+        FreeSized(*picture_);
+        *picture_ = chosen;
+        *icon_ = number;
+        if (PictureView != nullptr) {
+            // The frame behind it first: icons are transparent.
+            if (FrameView != nullptr) FrameView->Show();
+            PictureView->SetText(PString(), ImageOfBlock(chosen), true);
+        }
+    }
+
+public:
+    StaticView* FrameView = nullptr;
+
+private:
+    uint16_t* run_options_;
+    uint8_t** picture_;
+    uint16_t* icon_;
+};
+
+}  // namespace
+
+bool EditProgram(ProgramItem*& item, bool circle, uint16_t title) {
+    if (item == nullptr) return false;
+    BaseCatalog& texts = Texts();
+    PString name = item->GetText();
+    PString file = item->FileName();
+    PString work = item->WorkDirectory();
+    PString parameters = item->Parameters();
+    PString password = item->Password();
+    uint8_t key = circle ? 0 : KeyOf(*item);
+    uint16_t security = uint16_t((item->Flags >> 8) & 15);
+    uint16_t run_options = uint16_t((item->Flags >> 4) & 15);
+    ItemList* programs = !circle && OpenGroup != nullptr ? OpenGroup->Programs : nullptr;
+    KeySet keys = programs != nullptr ? FreeKeysOf(*programs) : KeySet();
+    if (!circle && key != 0) keys.set(key);
+    uint8_t* picture = circle ? DuplicateSized(item->Bitmap) : nullptr;
+    uint16_t icon = item->Icon;
+
+    const PString caption = circle ? CircleTitle(kLabelModify) : texts.PlainLabel(title);
+    uint16_t ended = 0;
+    auto* d = new ProgramDialog(R(-1, -1, 480, 256), caption, &name, &password, &security, &key, keys,
+                                &run_options, circle ? &picture : nullptr, &icon);
+    if (d != nullptr) {
+        d->WorkLine = NewLine(R(27, 206, 450, 226), texts.Label(kLabelWorkDirectory), &work, PathChars,
+                              kPathLength);
+        d->Insert(d->WorkLine);
+        d->FileLine = NewLine(R(27, 158, 450, 178), texts.Label(kLabelFileName), &file, PathChars,
+                              kPathLength);
+        d->Insert(d->FileLine);
+        d->Insert(NewLine(R(27, 112, 230, 132), texts.Label(kLabelParameters), &parameters, TextChars,
+                          kItemParametersLength));
+        d->NameLine = NewLine(R(27, 66, circle ? 111 : 132, 86), texts.Label(kLabelName), &name,
+                              TextChars, kProgramNameLength);
+        d->Insert(d->NameLine);
+        d->Insert(StandardButton(366, 97, 0, cmCancel));
+        d->Insert(CheckingOkButton(366, 50, cmCheckName));
+        d->Insert(TextButton(250, 110, 100, 0, cmProgramOptions, texts.Label(kLabelOptions) + "..."));
+        d->Insert(TextButton(250, 80, 100, 0, cmBrowseFile, texts.Label(kLabelBrowseFile)));
+        d->Insert(TextButton(250, 50, 100, 0, circle ? cmChooseIcon : cmChooseKey,
+                             texts.Label(circle ? kLabelBrowseIcon : kLabelBrowseKey)));
+        d->Insert(SymbolButton(436, 185, OptPostProcess, cmCopyFileName, kbDown, kCopySymbol));
+        if (circle) {
+            d->FrameView = ImageView(R(152, 43, 208, 98), 0, 0, ToolkitImage(kSlotFrameImage));
+            d->Insert(d->FrameView);
+            d->PictureView = ImageView(R(152, 43, 208, 98), 13, 13, ImageOfBlock(picture));
+            if (d->PictureView != nullptr)
+                d->PictureView->SetAction(&MouseShapes[PointerPencil], 0, cmChooseIcon, 0);
+            d->Insert(d->PictureView);
+        } else {
+            d->Insert(TextView(R(158, 49, 170, 60), 0, 0, kCaptionColours, texts.Label(kLabelHotkey)));
+            d->KeyView = HotKeyView(R(152, 66, 232, 88), false, key);
+            d->Insert(d->KeyView);
+        }
+        d->Current = d->NameLine;
+        d->Run(true);
+        ended = d->EndEvent.Command;
+        name = d->TrimmedName();
+        delete d;
+        UpdatePointerAfterDialog();
+    }
+
+    if (ended == cmOK) {
+        item->Flags = uint16_t((item->Flags & ~0x0FF0u) | (run_options << 4) | (security << 8));
+        AssignString(item->FileNameText, file);
+        AssignString(item->WorkDirectoryText, work);
+        AssignString(item->ParametersText, parameters);
+        AssignString(item->PasswordText, password);
+        MarkModified();
+        if (circle) {
+            if (HeapString text = NewString(name); text != nullptr) {
+                DisposeString(item->Text);
+                item->Text = text;
+            }
+            FreeSized(item->Bitmap);
+            item->Bitmap = picture;
+            item->Icon = icon;
+        } else {
+            if (key != 0) keys.reset(key);
+            if (programs != nullptr) SetFreeKeys(*programs, keys);
+            RenameItem(*item, name, ProgramsListArea);
+            item->Tag = key;
+        }
+        return true;
+    }
+    FreeSized(picture);
+    if (circle) return false;
+    if (title == kLabelModifyProgram) keys.reset(KeyOf(*item));
+    if (programs != nullptr) SetFreeKeys(*programs, keys);
+    delete item;
+    item = nullptr;
+    return false;
 }
 
 }  // namespace orlo

@@ -73,4 +73,11 @@ bool ChooseIcon(uint8_t*& picture, uint16_t& icon);
 // the digits no group uses.
 void EditGroup(GroupItem*& item, uint16_t title);
 
+// The program dialog on item (title 308 new, 323 modify), or with circle on a circle slot
+// in place (its title then names the circle). OK: the item takes every field and the desktop
+// is marked modified; a slot also takes the chosen picture and icon number. Cancel: a slot
+// stays as it was; any other item is destroyed and item is nullptr. The open group's
+// programs' free keys are again exactly the letters no program uses. True on OK.
+bool EditProgram(ProgramItem*& item, bool circle, uint16_t title);
+
 }  // namespace orlo

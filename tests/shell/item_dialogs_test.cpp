@@ -413,7 +413,125 @@ TEST_F(GroupDialogTest, Screenshots) {
         shot("group");
         Key(kbEsc);
         EditGroup(group, 307);
+
+        ProgramItem* program = NewProgramItem(PString("Editor"), nullptr);
+        AssignString(program->FileNameText, PString("C:\\DOS\\EDIT.COM"));
+        shot("program");
+        Key(kbEsc);
+        EditProgram(program, false, 323);
+
+        LineList* library = ReadIconLibrary();
+        ProgramItem slot(PString("Write"));
+        slot.Bitmap = DuplicateSized(library->FindLine(3)->Bitmap);
+        ProgramItem* slot_item = &slot;
+        shot("circle");
+        Key(kbEsc);
+        EditProgram(slot_item, true, 0);
+        delete library;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The program dialog on an open group whose letters are all free, and on a circle slot.
+class ProgramDialogTest : public ItemDialogsTest {
+protected:
+    void SetUp() override {
+        ItemDialogsTest::SetUp();
+        OpenGroup = NewGroupItem(PString("Tools"), false);
+        ASSERT_NE(OpenGroup, nullptr);
+        DesktopHead.Modified = 0;
+    }
+    void TearDown() override {
+        delete OpenGroup;
+        OpenGroup = nullptr;
+        ItemDialogsTest::TearDown();
+    }
+    static std::string FreeLetters() {
+        std::string s;
+        for (char c = 'A'; c <= 'Z'; ++c)
+            if (OpenGroup->Programs->KeyFree(uint8_t(c))) s += c;
+        return s;
+    }
+    static const std::string kAll;
+};
+const std::string ProgramDialogTest::kAll = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+TEST_F(ProgramDialogTest, ANewProgramWithItsFileOptionsAndCopiedDirectory) {
+    ProgramItem* item = NewProgramItem(PString(), OpenGroup->Programs);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Tag, 'A');
+    Type("Editor");
+    Key(AltKeyCode('F'));
+    Type("C:\\ED.EXE");
+    Key(kbDown);  // the copy button
+    Key(AltKeyCode('O'));
+    Key(AltKeyCode('W'));
+    Key(kbEnter);
+    Key(AltKeyCode('N'));
+    Key(kbEnter);
+    ASSERT_TRUE(EditProgram(item, false, 308));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetText().str(), "Editor");
+    EXPECT_EQ(item->FileName().str(), "C:\\ED.EXE");
+    EXPECT_EQ(item->WorkDirectory().str(), "C:\\ED.EXE");
+    EXPECT_EQ(item->Flags & 0x0FF0, ofWaitKey);
+    EXPECT_EQ(item->Tag, 'A');
+    EXPECT_EQ(FreeLetters(), kAll.substr(1));
+    EXPECT_EQ(DesktopHead.Modified, 1);
+    delete item;
+}
+
+TEST_F(ProgramDialogTest, CancelGivesANewLetterBackAndKeepsAModifiedOnesOut) {
+    ProgramItem* item = NewProgramItem(PString(), OpenGroup->Programs);
+    ASSERT_NE(item, nullptr);
+    Key(kbEsc);
+    EXPECT_FALSE(EditProgram(item, false, 308));
+    EXPECT_EQ(item, nullptr);
+    EXPECT_EQ(FreeLetters(), kAll);
+
+    OpenGroup->Programs->SetKeyFree('C', false);
+    item = NewProgramItem(PString("Copy"), nullptr);
+    item->Tag = 'C';
+    Key(kbEsc);
+    EXPECT_FALSE(EditProgram(item, false, 323));
+    EXPECT_EQ(item, nullptr);
+    EXPECT_EQ(FreeLetters(), "ABDEFGHIJKLMNOPQRSTUVWXYZ");
+    EXPECT_EQ(DesktopHead.Modified, 0);
+}
+
+TEST_F(ProgramDialogTest, ACircleSlotIsEditedInPlaceWithItsPicture) {
+    LineList* library = ReadIconLibrary();
+    ASSERT_NE(library, nullptr);
+    ProgramItem slot(PString("Slot"));
+    slot.Bitmap = DuplicateSized(library->FindLine(1)->Bitmap);
+    slot.Icon = 0;
+    ProgramItem* item = &slot;
+
+    // A new icon chosen, then Cancel: the slot keeps its own.
+    Key(AltKeyCode('B'));
+    Key(kbDown);
+    Key(kbEnter);
+    Key(kbEsc);
+    EXPECT_FALSE(EditProgram(item, true, 0));
+    EXPECT_EQ(item, &slot);
+    EXPECT_EQ(slot.Icon, 0);
+
+    Key(AltKeyCode('B'));
+    Key(kbDown);
+    Key(kbEnter);
+    Key(AltKeyCode('N'));
+    Type("Writer");
+    Key(kbEnter);
+    EXPECT_TRUE(EditProgram(item, true, 0));
+    EXPECT_EQ(slot.Icon, 1);
+    EXPECT_EQ(slot.GetText().str(), "Writer");
+    const uint8_t* second = library->FindLine(2)->Bitmap;
+    ASSERT_EQ(SizedSize(slot.Bitmap), SizedSize(second));
+    EXPECT_EQ(std::memcmp(slot.Bitmap, second, SizedSize(second)), 0);
+    delete library;
 }
 
 }  // namespace
