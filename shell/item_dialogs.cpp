@@ -1,11 +1,13 @@
 #include "shell/item_dialogs.h"
 
 #include <cstring>
+#include <utility>
 
 #include "graphics/font.h"
 #include "graphics/image.h"
 #include "graphics/vga_driver.h"
 #include "system/heap.h"
+#include "shell/desktop_state.h"
 #include "shell/run_program.h"
 #include "system/config.h"
 #include "system/strings.h"
@@ -42,8 +44,12 @@ constexpr uint16_t kLabelModify = 23;
 constexpr uint16_t kLabelOptions = 30;
 constexpr uint16_t kLabelIcons = 301;
 constexpr uint16_t kLabelIcon = 302;
+constexpr uint16_t kLabelNewObject = 303;
+constexpr uint16_t kLabelObject = 304;
+constexpr uint16_t kLabelProgramGroup = 305;
 constexpr uint16_t kLabelProgram = 306;
 constexpr uint16_t kLabelNewGroup = 307;
+constexpr uint16_t kLabelNewProgram = 308;
 constexpr uint16_t kLabelName = 309;
 constexpr uint16_t kLabelHotkey = 310;
 constexpr uint16_t kLabelSecure = 311;
@@ -74,11 +80,14 @@ constexpr uint16_t kLabelRunning = 339;
 constexpr uint16_t kLabelTheGroup = 351;
 constexpr uint16_t kLabelTheProgram = 352;
 
+constexpr uint16_t kErrorTooManyGroups = 228;
 constexpr uint16_t kErrorNameEmpty = 230;
+constexpr uint16_t kErrorTooManyPrograms = 232;
 constexpr uint16_t kErrorPasswordsDiffer = 231;
 
 // Help contexts.
 constexpr uint16_t kHelpIcon = 100;
+constexpr uint16_t kHelpNewObject = 103;
 constexpr uint16_t kHelpGroup = 106;
 constexpr uint16_t kHelpProgram = 109;
 constexpr uint16_t kHelpHotKey = 112;
@@ -703,6 +712,159 @@ bool EditProgram(ProgramItem*& item, bool circle, uint16_t title) {
     delete item;
     item = nullptr;
     return false;
+}
+
+// ---- the Shell's commands ----
+
+ItemViewHooks ItemViews;
+
+namespace {
+
+constexpr uint16_t cmDelete = 33;
+
+ListView* GroupsView() { return dynamic_cast<ListView*>(Desktop.GroupsView); }
+ListView* ProgramsView() { return dynamic_cast<ListView*>(Desktop.ProgramsView); }
+
+void CloseGroupWindow() {
+    if (ItemViews.CloseGroupWindow != nullptr)
+        ItemViews.CloseGroupWindow();
+    else
+        OpenGroup = nullptr;
+}
+
+// A key back into the list's free set, when it is one of its range.
+void GiveBackKey(ItemList& list, uint16_t key) {
+    if (InRange(list, key)) list.SetKeyFree(key, true);
+}
+
+}  // namespace
+
+void NewGroup() {
+    ListView* view = GroupsView();
+    if (view == nullptr || Groups == nullptr) return;
+    FocusList(view);
+    if (Groups->Count >= kMaxGroups) {
+        ShowError(kErrorTooManyGroups);
+        return;
+    }
+    GroupItem* item = NewGroupItem(PString(), true);
+    EditGroup(item, kLabelNewGroup);
+    if (item != nullptr) view->InsertItem(item, true);
+}
+
+void NewProgram() {
+    ListView* view = ProgramsView();
+    if (view == nullptr || OpenGroup == nullptr || OpenGroup->Programs == nullptr) return;
+    FocusList(view);
+    if (OpenGroup->Programs->Count >= kMaxPrograms) {
+        ShowError(kErrorTooManyPrograms);
+        return;
+    }
+    ProgramItem* item = NewProgramItem(PString(), OpenGroup->Programs);
+    EditProgram(item, false, kLabelNewProgram);
+    if (item != nullptr) view->InsertItem(item, true);
+}
+
+void NewObject() {
+    ListView* groups = GroupsView();
+    if (groups == nullptr) return;
+    if (OpenGroup == nullptr) {
+        NewGroup();
+        return;
+    }
+    BaseCatalog& texts = Texts();
+    auto* d = new Dialog(R(-1, -1, 260, 219), DialogColours, texts.PlainLabel(kLabelNewObject),
+                         kHelpNewObject);
+    if (d == nullptr) return;
+    // The cluster writes through: it gets a local.
+    uint16_t choice = groups->State & StateFocused ? 1 : 2;
+    auto* kinds = new Cluster(R(30, 70, 230, 150), &choice, kClusterColours, texts.Label(kLabelObject));
+    if (kinds != nullptr) {
+        for (uint16_t caption : {kLabelProgramGroup, kLabelProgram}) {
+            auto* item = new RadioButton(texts.Label(caption));
+            if (item != nullptr) item->Command = cmOK;
+            kinds->AppendItem(item);
+        }
+        kinds->Finish();
+    }
+    d->Insert(kinds);
+    d->Insert(StandardButton(143, 150, 0, cmCancel));
+    d->Insert(StandardButton(31, 150, OptDefault, cmOK));
+    if (RunDialog(d, kinds) != cmOK) return;
+    if (choice == 1) NewGroup();
+    if (choice == 2) NewProgram();
+}
+
+void DeleteFocusedItem(ListView* list) {
+    if (list == nullptr || list->Current == nullptr) return;
+    const bool groups = list == GroupsView();
+    auto* item = static_cast<ProgramItem*>(list->Current);
+    const bool asked = IsProtected(item, cmModify) ? PromptDialog(item, cmDelete, groups, false)
+                                                    : ConfirmDelete(*item, groups);
+    if (!asked) return;
+    if (groups) {
+        if (Groups != nullptr) GiveBackKey(*Groups, item->Tag);
+        if (item == OpenGroup) CloseGroupWindow();
+    } else if (OpenGroup != nullptr && OpenGroup->Programs != nullptr) {
+        GiveBackKey(*OpenGroup->Programs, item->Tag);
+    }
+    list->RemoveItem(item, true);
+    MarkModified();
+}
+
+void ModifyFocusedItem(ListView* list) {
+    if (list == nullptr || list->Current == nullptr) return;
+    const bool groups = list == GroupsView();
+    auto* item = static_cast<ProgramItem*>(list->Current);
+    if (IsProtected(item, cmModify) && !PromptDialog(item, cmModify, groups, false)) return;
+    if (groups) {
+        auto* group = static_cast<GroupItem*>(item);
+        if (group == OpenGroup) CloseGroupWindow();
+        GroupItem* copy = NewGroupItem(group->GetText(), false);
+        if (copy == nullptr) return;
+        AssignString(copy->PasswordText, group->Password());
+        copy->Flags = group->Flags;
+        copy->Tag = group->Tag;
+        EditGroup(copy, kLabelModifyGroup);
+        if (copy == nullptr) return;
+        std::swap(copy->Programs, group->Programs);
+        list->RemoveItem(group, true);
+        list->InsertItem(copy, true);
+        return;
+    }
+    ProgramItem* copy = NewProgramItem(item->GetText(), nullptr);
+    if (copy == nullptr) return;
+    AssignString(copy->FileNameText, item->FileName());
+    AssignString(copy->WorkDirectoryText, item->WorkDirectory());
+    AssignString(copy->ParametersText, item->Parameters());
+    AssignString(copy->PasswordText, item->Password());
+    copy->Flags = item->Flags;
+    copy->Tag = item->Tag;
+    EditProgram(copy, false, kLabelModifyProgram);
+    if (copy == nullptr) return;
+    list->RemoveItem(item, true);
+    list->InsertItem(copy, true);
+}
+
+void CloseOpenGroup() {
+    if (OpenGroup == nullptr) return;
+    if (IsProtected(OpenGroup, cmCloseGroup) && !PromptDialog(OpenGroup, cmCloseGroup, true, false))
+        return;
+    CloseGroupWindow();
+}
+
+void ModifyCircleSlot() {
+    const uint16_t n = CurrentCircleSlot;
+    ProgramItem* slot = CircleSlot(n);
+    if (slot == nullptr) return;
+    if (IsProtected(slot, cmModify) && !PromptDialog(slot, cmModify, false, false)) return;
+    ProgramItem* item = slot;
+    // OK frees the slot's old picture, so its button takes the new one every time.
+    if (EditProgram(item, true, 0) && ItemViews.ShowCircleSlot != nullptr) ItemViews.ShowCircleSlot(n);
+}
+
+void ModifyCircle() {
+    if (ChooseCircleSlot(CircleTitle(kLabelModify)) != 0) ModifyCircleSlot();
 }
 
 }  // namespace orlo

@@ -80,4 +80,33 @@ void EditGroup(GroupItem*& item, uint16_t title);
 // programs' free keys are again exactly the letters no program uses. True on OK.
 bool EditProgram(ProgramItem*& item, bool circle, uint16_t title);
 
+// ---- the Shell's commands ----
+
+// What the commands need of the desktop views; whoever builds them fills it in.
+struct ItemViewHooks {
+    // Closes the open group's window. nullptr: OpenGroup alone becomes nullptr.
+    void (*CloseGroupWindow)() = nullptr;
+    // The circle's button of slot n takes the slot's picture and its label the slot's name;
+    // both are redrawn. nullptr: nothing is shown.
+    void (*ShowCircleSlot)(uint16_t n) = nullptr;
+};
+extern ItemViewHooks ItemViews;
+
+// A new group on the groups list view (Desktop.GroupsView), error 228 when 16 are there.
+void NewGroup();
+// A new program on the open group's list view (Desktop.ProgramsView), error 232 at 26.
+void NewProgram();
+// Command 30: a new group when none is open, else the new-object question first.
+void NewObject();
+// Command 33 on the focused list view (the groups list or the open group's list).
+void DeleteFocusedItem(ListView* list);
+// Command 38 on the focused list view.
+void ModifyFocusedItem(ListView* list);
+// Command 34: the open group closes, asking its password when it is locked.
+void CloseOpenGroup();
+// Command 103: the current circle slot in the program dialog.
+void ModifyCircleSlot();
+// Command 108: a slot chosen in the circle chooser, then ModifyCircleSlot.
+void ModifyCircle();
+
 }  // namespace orlo

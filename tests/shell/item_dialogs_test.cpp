@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "host/frame.h"
+#include "shell/desktop_state.h"
+#include "toolkit/core/toolkit_resources.h"
 #include "host/png_writer.h"
 #include "tests/toolkit/core/dialog_fixture.h"
 #include "texts/text_catalog.h"
 #include "toolkit/controls/input_line.h"
 #include "toolkit/controls/list_view.h"
+#include "toolkit/core/cluster.h"
 #include "toolkit/core/dialog.h"
 #include "toolkit/core/input.h"
 
@@ -532,6 +535,159 @@ TEST_F(ProgramDialogTest, ACircleSlotIsEditedInPlaceWithItsPicture) {
     ASSERT_EQ(SizedSize(slot.Bitmap), SizedSize(second));
     EXPECT_EQ(std::memcmp(slot.Bitmap, second, SizedSize(second)), 0);
     delete library;
+}
+
+}  // namespace
+
+namespace {
+
+// The commands on a groups list view built by hand.
+class ItemCommandsTest : public GroupDialogTest {
+protected:
+    void SetUp() override {
+        GroupDialogTest::SetUp();
+        SetFreeKeys(*Groups, KeySet().set());
+    }
+    void TearDown() override {
+        delete view_;
+        Desktop.GroupsView = nullptr;
+        GroupDialogTest::TearDown();
+    }
+    GroupItem* Add(const char* name, uint8_t key) {
+        GroupItem* g = NewGroupItem(PString(name), false);
+        g->Tag = key;
+        Groups->SetKeyFree(key, false);
+        Groups->InsertLine(g, true);
+        return g;
+    }
+    ListView* View() {
+        view_ = new ListView(R(132, 140, 300, 195), 0, 0, -18, 5, Groups, PString(), ToolkitFont(2), false);
+        view_->SetListOptions(0, true, false, false);
+        Desktop.GroupsView = view_;
+        return view_;
+    }
+    static Rect R(int ax, int ay, int bx, int by) {
+        return Rect{{int16_t(ax), int16_t(ay)}, {int16_t(bx), int16_t(by)}};
+    }
+    static std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (LineNode* n = Groups->First; n != nullptr; n = n->Next) names.push_back(n->GetText().str());
+        return names;
+    }
+    ListView* view_ = nullptr;
+};
+
+TEST_F(ItemCommandsTest, DeleteAsksAndGivesTheDigitBack) {
+    GroupItem* alpha = Add("Alpha", '0');
+    Add("Beta", '1');
+    ListView* list = View();
+    list->SetCurrent(alpha, false);
+    Key(kbEsc);
+    DeleteFocusedItem(list);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_EQ(DesktopHead.Modified, 0);
+
+    Key(kbEnter);
+    DeleteFocusedItem(list);
+    EXPECT_EQ(Names(), std::vector<std::string>{"Beta"});
+    EXPECT_EQ(FreeDigits(), "023456789");
+    EXPECT_EQ(DesktopHead.Modified, 1);
+}
+
+TEST_F(ItemCommandsTest, AModifyProtectedGroupIsDeletedOnlyWithItsPassword) {
+    GroupItem* locked = Add("Locked", '4');
+    AssignString(locked->PasswordText, PString("PW"));
+    locked->Flags = uint16_t(locked->Flags | ofSecureModify);
+    ListView* list = View();
+    list->SetCurrent(locked, false);
+    Type("XX");
+    Key(kbEnter);
+    ExpectErrorBox(234);
+    DeleteFocusedItem(list);
+    EXPECT_EQ(Names(), std::vector<std::string>{"Locked"});
+
+    Type("PW");  // no confirmation after the password
+    Key(kbEnter);
+    DeleteFocusedItem(list);
+    EXPECT_TRUE(Names().empty());
+    EXPECT_EQ(FreeDigits(), "0123456789");
+}
+
+TEST_F(ItemCommandsTest, ModifyReSortsTheGroupAndCarriesItsPrograms) {
+    GroupItem* alpha = Add("Alpha", '0');
+    Add("Beta", '1');
+    ProgramItem* program = NewProgramItem(PString("Editor"), alpha->Programs);
+    alpha->Programs->InsertLine(program, true);
+    ListView* list = View();
+    list->SetCurrent(alpha, false);
+    OpenGroup = alpha;
+    Type("Zeta");
+    Key(kbEnter);
+    ModifyFocusedItem(list);
+    EXPECT_EQ(OpenGroup, nullptr);  // its window closed first
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Beta", "Zeta"}));
+    auto* zeta = static_cast<GroupItem*>(Groups->LastLine());
+    EXPECT_EQ(zeta->Tag, '0');
+    ASSERT_NE(zeta->Programs->First, nullptr);
+    EXPECT_EQ(zeta->Programs->First->GetText().str(), "Editor");
+    EXPECT_EQ(list->Current, zeta);
+    EXPECT_EQ(FreeDigits(), "23456789");
+
+    // Cancel of a modification: nothing changes, the key stays taken.
+    DesktopHead.Modified = 0;
+    Key(kbEsc);
+    ModifyFocusedItem(list);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Beta", "Zeta"}));
+    EXPECT_EQ(FreeDigits(), "23456789");
+    EXPECT_EQ(DesktopHead.Modified, 0);
+}
+
+TEST_F(ItemCommandsTest, NewGroupStopsAtSixteen) {
+    View();
+    for (int i = 0; i < 16; ++i) {
+        GroupItem* g = NewGroupItem(PString(std::string(1, char('a' + i))), false);
+        Groups->InsertLine(g, true);
+    }
+    ExpectErrorBox(228);
+    NewGroup();
+    EXPECT_EQ(Groups->Count, 16);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemCommandsTest, TheNewObjectQuestionLeadsToANewProgramInTheOpenGroup) {
+    GroupItem* tools = Add("Tools", '0');
+    View();
+    OpenGroup = tools;
+    auto* programs = new ListView(R(356, 140, 540, 195), 0, 0, -18, 5, tools->Programs, PString(),
+                                  ToolkitFont(2), false);
+    programs->SetListOptions(0, true, false, false);
+    Desktop.ProgramsView = programs;
+    const char* dir = std::getenv("ORLO_SHOTS");
+    Step([this, dir] {
+        // The groups list is not focused: the second kind is preselected.
+        auto* kinds = dynamic_cast<Cluster*>(TopView->Current);
+        ASSERT_NE(kinds, nullptr);
+        EXPECT_EQ(*kinds->Value, 2);
+        if (dir == nullptr) return;
+        host::Picture picture;
+        host::RenderScreen(tm.machine(), picture);
+        std::string error;
+        host::WritePng(std::string(dir) + "/new-object-en.png", picture, error);
+    });
+    Key(kbEnter);
+    Type("Editor");
+    Key(kbEnter);
+    NewObject();
+    ASSERT_NE(tools->Programs->First, nullptr);
+    EXPECT_EQ(tools->Programs->First->GetText().str(), "Editor");
+    EXPECT_EQ(tools->Programs->First->Tag, 'A');
+    EXPECT_EQ(programs->Current, tools->Programs->First);
+    delete programs;
+    Desktop.ProgramsView = nullptr;
+    OpenGroup = nullptr;
 }
 
 }  // namespace
