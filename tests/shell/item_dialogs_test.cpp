@@ -11,6 +11,7 @@
 
 #include "host/frame.h"
 #include "shell/desktop_state.h"
+#include "shell/run_program.h"
 #include "toolkit/core/toolkit_resources.h"
 #include "host/png_writer.h"
 #include "tests/toolkit/core/dialog_fixture.h"
@@ -688,6 +689,48 @@ TEST_F(ItemCommandsTest, TheNewObjectQuestionLeadsToANewProgramInTheOpenGroup) {
     delete programs;
     Desktop.ProgramsView = nullptr;
     OpenGroup = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemCommandsTest, ALockedGroupClosesOnlyWithItsPassword) {
+    GroupItem* locked = Add("Locked", '2');
+    AssignString(locked->PasswordText, PString("PW"));
+    locked->Flags = uint16_t(locked->Flags | ofSecureClose);
+    OpenGroup = locked;
+    Key(kbEsc);
+    CloseOpenGroup();
+    EXPECT_EQ(OpenGroup, locked);
+    Type("PW");
+    Key(kbEnter);
+    CloseOpenGroup();
+    EXPECT_EQ(OpenGroup, nullptr);
+    CloseOpenGroup();  // none open: nothing
+}
+
+uint16_t shown_slot = 0;
+
+TEST_F(ItemCommandsTest, ModifyingACircleSlotShowsItAfterOkOnly) {
+    Circle = new LineList;
+    for (int n = 1; n <= kCircleSlots; ++n) Circle->InsertLine(new ProgramItem(PString("Slot")), false);
+    ItemViews.ShowCircleSlot = [](uint16_t n) { shown_slot = n; };
+    CurrentCircleSlot = 0;
+    ModifyCircleSlot();  // no slot chosen yet: nothing opens
+    CurrentCircleSlot = 6;
+    Key(kbEsc);
+    ModifyCircleSlot();
+    EXPECT_EQ(shown_slot, 0);
+    Type("Notes");
+    Key(kbEnter);
+    ModifyCircleSlot();
+    EXPECT_EQ(shown_slot, 6);
+    EXPECT_EQ(CircleSlot(6)->GetText().str(), "Notes");
+    ItemViews.ShowCircleSlot = nullptr;
+    CurrentCircleSlot = 0;
+    delete Circle;
+    Circle = nullptr;
 }
 
 }  // namespace
