@@ -734,3 +734,21 @@ TEST_F(ItemCommandsTest, ModifyingACircleSlotShowsItAfterOkOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Disabled until font 2 is narrower: "Word Processor" is 83 pixels wide and the circle's Name
+// line cuts it to "Word Processo", so OK on the slot would lose its last letter.
+TEST_F(ProgramDialogTest, DISABLED_TheDefaultCircleNamesFitTheNarrowNameLine) {
+    for (const char* name : {"MS Windows", "File Manager", "Word Processor", "Paint Program",
+                             "Spreadsheet", "DOS Prompt"}) {
+        SCOPED_TRACE(name);
+        ProgramItem slot{PString(name)};
+        ProgramItem* item = &slot;
+        Key(kbEnter);
+        EXPECT_TRUE(EditProgram(item, true, 0));
+        EXPECT_EQ(slot.GetText().str(), name);
+    }
+}
+
+}  // namespace
