@@ -1,5 +1,6 @@
 // Dialogs on an in-process machine with the toolkit's fonts and images: showing and hiding
-// an error box and a 304 x 261 dialog with clusters and buttons, and the keyboard move.
+// an error box and a 304 x 261 dialog with clusters and buttons, the keyboard move, and
+// opening the icon chooser.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "platform/dos_paths.h"
 #include "platform/machine_host.h"
 #include "platform/pc.h"
+#include "shell/item_dialogs.h"
 #include "system/config.h"
 #include "system/files.h"
 #include "system/resource_file.h"
@@ -121,5 +123,23 @@ void BM_KeyboardMoveStep(benchmark::State& state) {
 BENCHMARK(BM_KeyboardMoveStep);
 
 }  // namespace
+
+// The icon chooser from the shipped library: read, shown, closed with Esc.
+void BM_IconChooserOpen(benchmark::State& state) {
+    Desk desk;
+    LineList* library = ReadIconLibrary();
+    if (library == nullptr) {
+        state.SkipWithError("no icon library");
+        return;
+    }
+    delete library;
+    for (auto _ : state) {
+        platform::PushKey(desk.machine(), kbEsc, 0);
+        uint8_t* picture = nullptr;
+        uint16_t icon = 0;
+        benchmark::DoNotOptimize(ChooseIcon(picture, icon));
+    }
+}
+BENCHMARK(BM_IconChooserOpen);
 
 BENCHMARK_MAIN();
