@@ -406,11 +406,6 @@ bool OpenFocusedGroup() {
     return true;
 }
 
-void CloseOpenGroup() {
-    if (OpenGroup == nullptr || IsProtected(OpenGroup, cmCloseGroup)) return;
-    CloseGroupWindow();
-}
-
 // ---- the logo blink ----
 
 void LogoBlink(bool, uint16_t) {
@@ -434,6 +429,16 @@ void LogoBlink(bool, uint16_t) {
         ShowPointer();
     }
     TickCount = 0;
+}
+
+void ShowCircleSlot(uint16_t n) {
+    if (n < 1 || n > kCircleSlots) return;
+    const ProgramItem* item = CircleSlot(n);
+    if (CircleView* label = Desktop.CircleLabels[n - 1]; label != nullptr && item != nullptr)
+        label->SetText(item->GetText(), Image(), true);
+    // The button draws the slot's picture itself.
+    if (CircleView* button = Desktop.CircleButtons[n - 1]; button != nullptr && (button->State & StateShown))
+        button->Draw();
 }
 
 uint32_t LogoBlinkTicks() {

@@ -72,8 +72,9 @@ void DetachDesktopViews();
 // window when another one is open). A group that needs a password stays closed. False when
 // the groups list did not have the focus (a program is to be run instead).
 bool OpenFocusedGroup();
-// Command 34: closes the open group unless it needs its password to be closed.
-void CloseOpenGroup();
+
+// The circle's slot n shows its program again: the label its name, the button its picture.
+void ShowCircleSlot(uint16_t n);
 
 // The Shell's idle hook: about every 20 seconds of an idle desktop the logo shows its
 // second picture for a tenth of a second.

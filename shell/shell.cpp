@@ -10,6 +10,7 @@
 #include "graphics/vga_driver.h"
 #include "shell/desktop_state.h"
 #include "shell/desktop_views.h"
+#include "shell/item_dialogs.h"
 #include "shell/option_dialogs.h"
 #include "shell/run_program.h"
 #include "shell/tools.h"
@@ -231,6 +232,8 @@ Shell::Shell(int argc, char** argv) {
     handing_off = this;
     Running.EndShell = EndShellForHandoff;
     Running.ShowGroup = ShowGroupAfterOpen;
+    ItemViews.CloseGroupWindow = CloseGroupWindow;
+    ItemViews.ShowCircleSlot = ShowCircleSlot;
     Running.FileBrowser = BrowseForFile;
     CurrentCircleSlot = 0;
     BuildDesktop(*this);
@@ -381,6 +384,27 @@ void Shell::Dispatch(Event& event) {
             break;
         case cmCloseGroup:
             CloseOpenGroup();
+            break;
+        case cmNewObject:
+            NewObject();
+            break;
+        case cmDelete:
+        case cmModify: {
+            ListView* view = nullptr;
+            LineNode* item = nullptr;
+            FocusedItem(view, item);
+            if (view == nullptr) break;
+            if (event.Command == cmDelete)
+                DeleteFocusedItem(view);
+            else
+                ModifyFocusedItem(view);
+            break;
+        }
+        case cmModifyCircleItem:
+            ModifyCircleSlot();
+            break;
+        case cmModifyCircle:
+            ModifyCircle();
             break;
         case cmAbout:
             AboutBox();

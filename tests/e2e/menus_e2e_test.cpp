@@ -127,8 +127,8 @@ TEST_F(MenusEndToEnd, KeysMoveThroughTheBoxAndRunItems) {
         // Right and Left wrap along the bar.
         "key alt+f\nidle\nkey left\nidle\nscreenshot help.png\nkey right\nidle\n" + Pixel(x0 + 3, y1, 15) +
         "key esc\nidle\n"
-        // Enter on an item whose command has no work yet: the menu closes, nothing else.
-        "key alt+f\nidle\nkey home\nkey enter\nidle\n" + Pixel(x0 + 3, y1, 3) +
+        // Enter on New...: the menu closes and the new group's dialog opens; Esc ends it.
+        "key alt+f\nidle\nkey home\nkey enter\nidle\nwait 3\nidle\nkey esc\nidle\n" + Pixel(x0 + 3, y1, 3) +
         // At last OK: text mode, exit code 0.
         "key alt+x\nidle\nkey enter\nidle\nexpect-mode 3\n";
     e2e::OrloRun run = Orlo(script);

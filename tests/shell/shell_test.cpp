@@ -359,6 +359,11 @@ TEST_F(ShellTest, ALockedGroupLeavesOnlyOpeningClosingAndHelp) {
                 EXPECT_EQ(e.What, evNothing);
                 EXPECT_EQ(boxes, std::vector<uint16_t>{115}) << "message 327 in its box";
                 EXPECT_EQ(shell->EndEvent.What, evNothing);
+            } else if (c.command == cmCloseGroup && c.locked && c.password) {
+                // Let through: closing the locked group asks for its password (and an empty
+                // one is wrong), never the guard's message.
+                ASSERT_FALSE(boxes.empty());
+                EXPECT_NE(boxes[0], 115);
             } else {
                 EXPECT_TRUE(boxes.empty());
             }
@@ -549,7 +554,7 @@ TEST_F(ShellTest, AFirstStartWithoutDataFileAndLibraryShowsBothErrorsEachOnce) {
 TEST_F(ShellTest, UnknownCommandsAndTheOtherPartsCommandsShowNothing) {
     Shell* shell = nullptr;
     Start(shell, "#O#F@@");
-    for (uint16_t c : {uint16_t(15), uint16_t(30), uint16_t(113), uint16_t(200), uint16_t(0x1234)}) {
+    for (uint16_t c : {uint16_t(15), uint16_t(113), uint16_t(200), uint16_t(0x1234)}) {
         Send(*shell, evCommand, c);
     }
     EXPECT_TRUE(boxes.empty());
