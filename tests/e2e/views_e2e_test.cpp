@@ -6,6 +6,8 @@
 // their current and top rows. A group locked against closing stays closed, and the small
 // exit picture quits only on a double click.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -187,6 +189,18 @@ TEST_F(ViewsEndToEnd, TheOpenButtonAndTheDigitsOpenAndSwitchAndF9StoresThePositi
     run = Orlo("idle\nkey 2\nidle\nkey f9\nidle\nquit\n");
     ASSERT_EQ(run.exit_code, 0) << run.errors;
     EXPECT_EQ(ReadStored(GetDat()).open_group, 1);
+}
+
+TEST_F(ViewsEndToEnd, InsMakesANewGroupThatF9Stores) {
+    PutDat(TwoGroups(0, 0));
+    e2e::OrloRun run = Orlo("idle\nkey ins\nidle\nwait 3\nidle\ntype Games\nkey enter\nidle\n"
+                            "wait 3\nidle\nkey f9\nidle\nquit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    const std::vector<std::string> items = ReadStored(GetDat()).items;
+    EXPECT_NE(std::find_if(items.begin(), items.end(),
+                           [](const std::string& i) { return i.rfind("Games ", 0) == 0; }),
+              items.end());
+    EXPECT_EQ(items.size(), 6u) << "two groups with three programs, and Games";
 }
 
 TEST_F(ViewsEndToEnd, AProgramOfTheOpenGroupRunsByItsKeyAndTheDesktopComesBack) {
