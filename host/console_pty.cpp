@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "host/console.h"
+#include "platform/machine_host.h"
 
 namespace host {
 
@@ -98,6 +99,9 @@ bool ConsolePty::Open(std::string& error) {
 }
 
 ConsolePty::~ConsolePty() {
+    // Nobody shows the terminal's output any more: a program waiting for its text goes on.
+    machine_.console_present.store(0, std::memory_order_release);
+    platform::ConsoleShown(machine_);
     if (reader_.joinable()) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -149,6 +153,7 @@ void ConsolePty::Run() {
             }
             if (n > 0) machine_.console_reads.fetch_add(1, std::memory_order_acq_rel);
             machine_.console_busy.store(0, std::memory_order_release);
+            platform::ConsoleShown(machine_);
         }
         std::lock_guard<std::mutex> lock(mutex_);
         if (!pending_.empty()) {
@@ -173,6 +178,7 @@ void ConsolePty::Drain() {
         machine_.console_reads.fetch_add(1, std::memory_order_acq_rel);
     }
     machine_.console_busy.store(0, std::memory_order_release);
+    platform::ConsoleShown(machine_);
 }
 
 void ConsolePty::Key(uint16_t code, uint8_t shift_flags) {

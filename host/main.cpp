@@ -130,6 +130,17 @@ bool Start(platform::SharedMachine& shared, const std::string& host_path, const 
     return true;
 }
 
+// `path` as seen from orlo's own working directory, for processes that start elsewhere.
+std::string Absolute(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    std::string absolute = path;
+    if (char* here = get_current_dir_name()) {
+        absolute = std::string(here) + "/" + path;
+        free(here);
+    }
+    return absolute;
+}
+
 void WriteTones(platform::Machine& m, std::FILE* beeps) {
     if (!beeps) return;
     for (const platform::ToneRecord& t : platform::TakeTones(m))
@@ -210,7 +221,8 @@ int Main(int argc, char** argv) {
             return 2;
         }
     }
-    std::string home = o.home.empty() ? platform::DefaultMachineHome() : o.home;
+    // The home is named from here, but the programs start in their drive's directory.
+    std::string home = Absolute(o.home.empty() ? platform::DefaultMachineHome() : o.home);
     if (!MakeDirectories(home)) {
         std::fprintf(stderr, "orlo: cannot create the machine home %s\n", home.c_str());
         return 2;
@@ -240,11 +252,7 @@ int Main(int argc, char** argv) {
         if (access(first.c_str(), X_OK) == 0) host_path = first;
         dos_path = platform::DosPath(m, first);
         // The program starts in its drive's directory: a relative name is taken from here.
-        if (host_path && first[0] != '/') {
-            char* here = get_current_dir_name();
-            if (here) host_path = std::string(here) + "/" + first;
-            free(here);
-        }
+        if (host_path) host_path = Absolute(first);
     } else {
         host_path = platform::HostPath(m, first);
         dos_path = platform::FullDosPath(m, first);

@@ -1,5 +1,6 @@
 // DOS services of the virtual PC (INT 21h): the dispatcher, the console, the machine's DOS
 // set-up and this program's own DOS state.
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -139,14 +140,17 @@ void WriteConsole(int fd, const void* data, size_t n) {
         p += w;
         n -= size_t(w);
     }
-    // As on a PC, the text is on the screen when the call returns: wait (100 ms at most)
-    // until the machine's console has read from the terminal since and shown what it read.
-    if (!terminal || !m.console_present.load(std::memory_order_acquire)) return;
-    for (int i = 0; i < 1000; ++i) {
-        if (m.console_reads.load(std::memory_order_acquire) != reads_before &&
-            !m.console_busy.load(std::memory_order_acquire))
-            return;
-        usleep(100);
+    // As on a PC, the text is on the screen when the call returns: wait until the machine's
+    // console has read from the terminal since and shown what it read, however long a busy
+    // host takes, unless the console goes away meanwhile (the terminal hung up).
+    for (;;) {
+        if (!terminal || !m.console_present.load(std::memory_order_acquire)) return;
+        const uint32_t reads = m.console_reads.load(std::memory_order_acquire);
+        if (reads != reads_before && !m.console_busy.load(std::memory_order_acquire)) return;
+        pollfd hangup{fd, 0, 0};
+        if (poll(&hangup, 1, 0) > 0 && (hangup.revents & (POLLHUP | POLLERR | POLLNVAL))) return;
+        // Woken as the console shows a read; the timeout only looks for a hang-up again.
+        WaitForConsole(m, reads, 20000000);
     }
 }
 

@@ -390,6 +390,12 @@ void WakeMachine(Machine& m) {
     FutexWake(m.input_seq);
 }
 
+void ConsoleShown(Machine& m) { FutexWake(m.console_reads); }
+
+void WaitForConsole(Machine& m, uint32_t reads, int64_t timeout_ns) {
+    FutexWait(m.console_reads, reads, timeout_ns);
+}
+
 bool WaitIdle(Machine& m, int timeout_ms) {
     int64_t deadline = MonotonicNs() + int64_t(timeout_ms) * 1000000;
     for (;;) {

@@ -97,6 +97,9 @@ void WakeMachine(Machine& machine);
 // The foreground program changed (started, attached, ended): it counts as busy until it polls
 // with nothing to do, and every waiter looks again.
 void ForegroundChanged(Machine& machine);
+// The console has shown what it read from the terminal (console_reads moved and it is no
+// longer busy), or has gone: wakes the programs waiting for their output to appear.
+void ConsoleShown(Machine& machine);
 
 // Waits until the foreground program has polled with nothing to do after seeing every input
 // and tick so far. Returns false when `timeout_ms` of real time passed first. Returns true at

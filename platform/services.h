@@ -28,6 +28,9 @@ void MouseInterrupt(Regs& regs);     // INT 33h
 void SpeakerOut(uint16_t port, uint8_t value);
 uint8_t SpeakerIn(uint16_t port);
 
+// Sleeps until the console shows more than `reads` reads, or at most `timeout_ns`.
+void WaitForConsole(Machine& machine, uint32_t reads, int64_t timeout_ns);
+
 namespace detail {
 int64_t TickClockNs(uint64_t tick);  // the machine's wall-clock time at the start of a tick
 }

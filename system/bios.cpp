@@ -24,11 +24,11 @@ uint8_t* TextScreen() {
                                                 : platform::bda::kTextColour);
 }
 
-// The low word of the BIOS tick count (INT 1Ah AH=00h).
+// The low word of the BIOS tick count at 0040:006C, read straight from memory: as the
+// timer handler left it at the last platform call, without looking at the clock.
 uint16_t TickLow() {
-    Regs r;
-    Int(0x1A, r);
-    return r.dx;
+    const volatile uint8_t* count = platform::Linear(platform::bda::kTickCount);
+    return uint16_t(count[0] | count[1] << 8);
 }
 
 // Display combination code of the active display (INT 10h AX=1A00h); false when the BIOS
@@ -120,10 +120,11 @@ void Beep(uint16_t divisor, uint16_t ticks) {
     platform::Out(0x42, uint8_t(divisor >> 8));
     // Counted as ticks gone by rather than waiting for the count to equal start + ticks: a
     // wait that takes several ticks at once (a busy host, a script's wait under virtual time)
-    // must not step over the end and sound on for an hour.
+    // must not step over the end and sound on for an hour. Only the timer handler moves the
+    // count, so each pass halts until an interrupt: the program sleeps through the tone, and
+    // under virtual time it rests until the clock moves.
     uint16_t start = TickLow();
-    while (uint16_t(TickLow() - start) < ticks) {
-    }
+    while (uint16_t(TickLow() - start) < ticks) platform::Halt();
     platform::Out(0x61, platform::In(0x61) & ~0x03);
 }
 

@@ -193,6 +193,25 @@ TEST_F(HostEndToEnd, InstalledOrloRunsTheDesktopWithoutTheBuildTree) {
     EXPECT_TRUE(fs::exists(home_ / "ORLO" / "ORLO.OVL"));
 }
 
+TEST_F(HostEndToEnd, ARelativeHomeRunsTheDesktop) {
+    // Named from where orlo was started, though the programs start in their drive's directory.
+    std::ofstream(dir_ / "desktop.orlo") << "idle\nexpect-mode 12h\nquit\n";
+    const std::pair<std::vector<std::string>, std::vector<std::pair<std::string, std::string>>>
+        cases[] = {
+            {{"--home", "c"}, {}},
+            {{}, {{"XDG_DATA_HOME", "data"}}},
+        };
+    for (const auto& [home, env] : cases) {
+        std::vector<std::string> args{"--headless", "--virtual-time", "--script", "desktop.orlo"};
+        args.insert(args.begin(), home.begin(), home.end());
+        e2e::OrloRun run = e2e::RunOrlo(dir_, args, env);
+        EXPECT_EQ(run.exit_code, 0) << args[0] << " " << run.errors;
+        EXPECT_EQ(run.errors, "");
+    }
+    EXPECT_TRUE(fs::exists(dir_ / "c" / "ORLO" / "ORLO.OVL"));
+    EXPECT_TRUE(fs::exists(dir_ / "data" / "orlo" / "ORLO" / "ORLO.OVL"));
+}
+
 TEST_F(HostEndToEnd, HelpAndVersion) {
     e2e::OrloRun help = e2e::RunOrlo(dir_, {"--help"});
     EXPECT_EQ(help.exit_code, 0);

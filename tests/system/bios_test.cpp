@@ -171,6 +171,35 @@ TEST(Beep, EndsWhenTheClockJumpsPastItsEnd) {
     EXPECT_EQ(tones[0].length, 5u);
 }
 
+TEST(Beep, SleepsThroughTheToneAsAHaltedProgram) {
+    // The count moves only when the timer runs: the beep halts for it rather than polling
+    // the clock over and over. A poll that finds nothing moves the clock too, so a loop of
+    // polls still ends, but its ticks are not counted as halts.
+    platform::TestMachine tm;
+    Machine& m = tm.machine();
+    platform::AdvanceTicks(m, 7);
+    int halts = 0;
+    bool halted = false;  // a halt rests too: its tick is the halt's
+    tm.OnHalt([&] {
+        ++halts;
+        halted = true;
+        platform::AdvanceTicks(m, 1);
+    });
+    tm.OnRest([&] {
+        if (!halted) platform::AdvanceTicks(m, 1);
+        halted = false;
+    });
+    Beep(1500, 3);
+    tm.OnHalt(nullptr);
+    tm.OnRest(nullptr);
+    EXPECT_EQ(halts, 3);
+    std::vector<platform::ToneRecord> tones = HeardTones(m);
+    ASSERT_EQ(tones.size(), 1u);
+    EXPECT_EQ(tones[0].start_tick, 7u);
+    EXPECT_EQ(tones[0].length, 3u);
+    EXPECT_EQ(m.speaker.port61 & 3, 0);
+}
+
 TEST(Beep, NoTicksIsNoSound) {
     platform::TestMachine tm;
     Beep(1500, 0);
