@@ -142,8 +142,9 @@ void WriteConsole(int fd, const void* data, size_t n) {
     }
     // As on a PC, the text is on the screen when the call returns: wait until the machine's
     // console has read from the terminal since and shown what it read, however long a busy
-    // host takes, unless the console goes away meanwhile (the terminal hung up).
-    for (;;) {
+    // host takes, unless the console goes away meanwhile (the terminal hung up). A terminal
+    // that is not the console's is never read by it: after 10 s the text is left to it.
+    for (int waits = 0; waits < 500; ++waits) {
         if (!terminal || !m.console_present.load(std::memory_order_acquire)) return;
         const uint32_t reads = m.console_reads.load(std::memory_order_acquire);
         if (reads != reads_before && !m.console_busy.load(std::memory_order_acquire)) return;
