@@ -26,6 +26,10 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 
+#include "tests/shell/desktop_files.h"
+
+namespace df = desktop_files;
+
 namespace {
 
 constexpr int kStartRuns = 21;
@@ -182,6 +186,36 @@ int main() {
                 "(fastest %.1f), %.1f ms CPU, over %d runs\n",
                 Median(real_ms), *std::min_element(real_ms.begin(), real_ms.end()),
                 Median(cpu_ms), kStartRuns);
+
+    // A program's round trip: from its hot key until the desktop it handed over to is idle
+    // again, through the launcher (a batch file that does nothing). The time of a run that
+    // runs it, less that of one that does not.
+    {
+        df::Desktop d;
+        d.open_group = 1;
+        d.focused = 1;
+        d.group_keys = df::KeySet("023456789");
+        d.groups = {{.tag = '1', .name = "Tools", .keys = df::KeySet("ABCDEFGHIJKLMNOPQRSUVWXYZ"),
+                     .programs = {{.tag = 'T', .name = "Trivial", .file = "C:\\T.BAT"}}}};
+        std::ofstream(home / "ORLO" / "ORLO.DAT", std::ios::binary) << df::DesktopFile(d);
+        std::ofstream(home / "T.BAT") << "true\n";
+        std::ofstream(dir / "stay.orlo") << "idle\nquit\n";
+        std::ofstream(dir / "trip.orlo") << "idle\nkey t\nidle\nquit\n";
+        std::vector<double> stay_ms, trip_ms;
+        for (int i = 0; i < kStartRuns; ++i) {
+            double start = Now();
+            Reap(Orlo(home, dir / "stay.orlo"));
+            stay_ms.push_back((Now() - start) * 1000);
+            start = Now();
+            Reap(Orlo(home, dir / "trip.orlo"));
+            trip_ms.push_back((Now() - start) * 1000);
+        }
+        std::printf("a program's round trip (hot key to the desktop idle again): median %.1f ms "
+                    "(%.1f ms with the start, %.1f ms without), over %d runs\n",
+                    Median(trip_ms) - Median(stay_ms), Median(trip_ms), Median(stay_ms), kStartRuns);
+        fs::remove(home / "ORLO" / "ORLO.DAT");
+        fs::remove(home / "ORLO" / "ORLO.BAK");
+    }
 
     // Idle: the desktop left alone, then Alt+X.
     std::ofstream(dir / "idle.orlo") << "idle\nwait 3\nidle\nkey enter\nidle\nwait 220\nkey alt+x\nidle\nkey enter\nidle\n";
