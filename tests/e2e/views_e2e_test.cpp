@@ -72,6 +72,7 @@ struct Stored {
     uint16_t open_group = 0;
     uint8_t focused = 0;
     std::vector<std::string> items;  // "name flags", groups and then their programs
+    std::string group_keys;          // each group's hot key, in file order
 };
 
 Stored ReadStored(const std::string& file) {
@@ -104,7 +105,7 @@ Stored ReadStored(const std::string& file) {
     const uint16_t groups = word();
     for (uint16_t g = 0; g < groups; ++g) {
         const uint16_t flags = word();
-        word();
+        s.group_keys += char(word());
         word();
         const std::string name = text();
         text();
@@ -201,6 +202,33 @@ TEST_F(ViewsEndToEnd, InsMakesANewGroupThatF9Stores) {
                            [](const std::string& i) { return i.rfind("Games ", 0) == 0; }),
               items.end());
     EXPECT_EQ(items.size(), 6u) << "two groups with three programs, and Games";
+}
+
+TEST_F(ViewsEndToEnd, DelAsksFirstEscKeepsEnterDeletesAndTheNextNewGroupTakesTheDigit) {
+    df::Desktop d = TwoGroups(0, 0);
+    d.group_keys = df::KeySet("3456789");
+    PutDat(d);
+    // Del on Alpha (key 2), the groups list's current row: Esc keeps it; Del again and Enter
+    // deletes it. A new group made with Ins takes the digit Alpha gave back.
+    e2e::OrloRun run = Orlo("idle\nkey del\nidle\nwait 3\nidle\nkey esc\nidle\nkey f9\nidle\n"
+                            "quit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    Stored s = ReadStored(GetDat());
+    EXPECT_EQ(s.items, (std::vector<std::string>{"Alpha 3", "  Word 0", "beta 0", "  Browser 0",
+                                                 "  Editor 0"}));
+    EXPECT_EQ(s.group_keys, "21");
+    run = Orlo("idle\nkey del\nidle\nwait 3\nidle\nkey enter\nidle\nkey f9\nidle\nquit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    s = ReadStored(GetDat());
+    EXPECT_EQ(s.items, (std::vector<std::string>{"beta 3", "  Browser 0", "  Editor 0"}));
+    EXPECT_EQ(s.group_keys, "1");
+    run = Orlo("idle\nkey ins\nidle\nwait 3\nidle\ntype Games\nkey enter\nidle\nwait 3\nidle\n"
+               "key f9\nidle\nquit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    s = ReadStored(GetDat());
+    ASSERT_EQ(s.items.size(), 4u);
+    EXPECT_EQ(s.items[3].rfind("Games ", 0), 0u) << s.items[3];
+    EXPECT_EQ(s.group_keys, "12") << "Games takes Alpha's 2, the lowest free digit";
 }
 
 TEST_F(ViewsEndToEnd, AProgramOfTheOpenGroupRunsByItsKeyAndTheDesktopComesBack) {
