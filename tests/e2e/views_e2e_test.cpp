@@ -231,6 +231,23 @@ TEST_F(ViewsEndToEnd, DelAsksFirstEscKeepsEnterDeletesAndTheNextNewGroupTakesThe
     EXPECT_EQ(s.group_keys, "12") << "Games takes Alpha's 2, the lowest free digit";
 }
 
+TEST_F(ViewsEndToEnd, AGroupWhoseKeyIsChosenInTheKeyChooserOpensByThatDigit) {
+    // From a fresh home: the box of the missing file dismissed, Ins, a name, the key chooser's
+    // button (which keeps the focus), End for the last free digit (9), Enter for it, and a
+    // click on the group's OK.
+    e2e::OrloRun run = Orlo(std::string("idle\nwait 3\nidle\nkey enter\nidle\nkey ins\nidle\nwait 3\nidle\n"
+                            "type Games\nclick 260 304\nidle\nwait 3\nidle\nkey end\nidle\n"
+                            "key enter\nidle\nclick 385 249\nidle\nwait 3\nidle\n") + kPointerAside +
+                            Pixel(586, 200, 15) + "key 9\nidle\n" + Pixel(586, 200, 0) +
+                            "key f9\nidle\nquit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    const Stored s = ReadStored(GetDat());
+    ASSERT_EQ(s.items.size(), 1u);
+    EXPECT_EQ(s.items[0].rfind("Games ", 0), 0u) << s.items[0];
+    EXPECT_EQ(s.group_keys, "9");
+    EXPECT_EQ(s.open_group, 1) << "opened by its digit";
+}
+
 TEST_F(ViewsEndToEnd, AProgramOfTheOpenGroupRunsByItsKeyAndTheDesktopComesBack) {
     // Editor is a batch file that leaves a mark; its hot key runs it through the handoff,
     // and the launcher brings the desktop back with beta still open.
