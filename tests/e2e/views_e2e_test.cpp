@@ -248,6 +248,27 @@ TEST_F(ViewsEndToEnd, AGroupWhoseKeyIsChosenInTheKeyChooserOpensByThatDigit) {
     EXPECT_EQ(s.open_group, 1) << "opened by its digit";
 }
 
+TEST_F(ViewsEndToEnd, AGroupLockedAgainstChangesIsDeletedOnlyWithItsPassword) {
+    df::Desktop d = TwoGroups(0, 0);
+    d.groups[1].flags = 0x0200;  // Alpha: locked against changes
+    d.groups[1].password = "PW";
+    PutDat(d);
+    // Del asks for the password instead of the question: a wrong one is refused with a box
+    // (Enter closes it) and Alpha stays; the right one deletes it at once.
+    e2e::OrloRun run = Orlo("idle\nkey del\nidle\nwait 3\nidle\ntype XX\nkey enter\nidle\nwait 3\nidle\n"
+                            "key enter\nidle\nkey f9\nidle\nquit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    Stored s = ReadStored(GetDat());
+    EXPECT_EQ(s.group_keys, "21");
+    ASSERT_EQ(s.items.size(), 5u);
+    EXPECT_EQ(s.items[0].rfind("Alpha ", 0), 0u) << s.items[0];
+    run = Orlo("idle\nkey del\nidle\nwait 3\nidle\ntype PW\nkey enter\nidle\nkey f9\nidle\nquit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    s = ReadStored(GetDat());
+    EXPECT_EQ(s.group_keys, "1");
+    EXPECT_EQ(s.items, (std::vector<std::string>{"beta 3", "  Browser 0", "  Editor 0"}));
+}
+
 TEST_F(ViewsEndToEnd, AProgramOfTheOpenGroupRunsByItsKeyAndTheDesktopComesBack) {
     // Editor is a batch file that leaves a mark; its hot key runs it through the handoff,
     // and the launcher brings the desktop back with beta still open.
