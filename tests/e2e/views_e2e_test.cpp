@@ -269,6 +269,29 @@ TEST_F(ViewsEndToEnd, AGroupLockedAgainstChangesIsDeletedOnlyWithItsPassword) {
     EXPECT_EQ(s.items, (std::vector<std::string>{"beta 3", "  Browser 0", "  Editor 0"}));
 }
 
+TEST_F(ViewsEndToEnd, AGroupLockedAgainstClosingAsksItsPasswordToOpenAndToCloseAndBlocksAltX) {
+    df::Desktop d = TwoGroups(0, 0);
+    d.groups[0].flags = 0x0400;  // beta: locked against closing
+    d.groups[0].password = "PW";
+    PutDat(d);
+    // The digit asks for the password and opens beta; Esc asks again and, cancelled, leaves it
+    // open; Alt+X answers with a box instead of quitting; Esc with the password closes it.
+    e2e::OrloRun run = Orlo(std::string("idle\n") + Pixel(586, 200, 15) + "key 1\nidle\nwait 3\nidle\n" +
+                            Pixel(586, 200, 15) + "type PW\nkey enter\nidle\n" + Pixel(586, 200, 0) +
+                            "key esc\nidle\nwait 3\nidle\nscreenshot " + Shot("close") +
+                            "\nkey esc\nidle\n" + kPointerAside + "screenshot " + Shot("open") +
+                            "\nkey alt+x\nidle\nwait 3\nidle\n" + kPointerAside + "screenshot " +
+                            Shot("altx") + "\nkey enter\nidle\n" + kPointerAside + Pixel(586, 200, 0) +
+                            "screenshot " + Shot("after") + "\nkey esc\nidle\nwait 3\nidle\ntype PW\n"
+                            "key enter\nidle\n" + Pixel(586, 200, 15) + "key f9\nidle\nquit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(ReadStored(GetDat()).open_group, 0);
+    const e2e::PngPicture open = e2e::ReadPng(Shot("open"));
+    EXPECT_NE(FirstDifference(e2e::ReadPng(Shot("close")), open), "") << "the password box";
+    EXPECT_NE(FirstDifference(e2e::ReadPng(Shot("altx")), open), "") << "the box of 327";
+    EXPECT_EQ(FirstDifference(e2e::ReadPng(Shot("after")), open), "");
+}
+
 TEST_F(ViewsEndToEnd, AProgramOfTheOpenGroupRunsByItsKeyAndTheDesktopComesBack) {
     // Editor is a batch file that leaves a mark; its hot key runs it through the handoff,
     // and the launcher brings the desktop back with beta still open.
