@@ -4,7 +4,10 @@
 // Esc and a click on the group's title close it, leaving the screen as if it had never been
 // opened; the Open button and the digits open and switch; F9 stores the lists in order with
 // their current and top rows. A group locked against closing stays closed, and the small
-// exit picture quits only on a double click.
+// exit picture quits only on a double click. Del asks before it deletes and gives the digit
+// back for the next new group; a digit chosen in the key chooser opens its group; a group
+// locked against changes is deleted only with its password, one locked against closing asks
+// for it to open and to close and answers Alt+X with a box; a slot is renamed from its label.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,6 +76,7 @@ struct Stored {
     uint8_t focused = 0;
     std::vector<std::string> items;  // "name flags", groups and then their programs
     std::string group_keys;          // each group's hot key, in file order
+    std::vector<std::string> circle; // the six slots' names
 };
 
 Stored ReadStored(const std::string& file) {
@@ -100,7 +104,10 @@ Stored ReadStored(const std::string& file) {
         for (int i = 0; i < 4; ++i) text();
         return name + " " + std::to_string(flags);
     };
-    for (int i = 0; i < 6; ++i) program();
+    for (int i = 0; i < 6; ++i) {
+        const std::string slot = program();
+        s.circle.push_back(slot.substr(0, slot.rfind(' ')));
+    }
     at += 33;
     const uint16_t groups = word();
     for (uint16_t g = 0; g < groups; ++g) {
@@ -290,6 +297,22 @@ TEST_F(ViewsEndToEnd, AGroupLockedAgainstClosingAsksItsPasswordToOpenAndToCloseA
     EXPECT_NE(FirstDifference(e2e::ReadPng(Shot("close")), open), "") << "the password box";
     EXPECT_NE(FirstDifference(e2e::ReadPng(Shot("altx")), open), "") << "the box of 327";
     EXPECT_EQ(FirstDifference(e2e::ReadPng(Shot("after")), open), "");
+}
+
+TEST_F(ViewsEndToEnd, SlotSixIsRenamedThroughItsLabel) {
+    PutDat(TwoGroups(0, 0));
+    // A click on the label under the sixth picture opens the slot's dialog, its name line
+    // focused with the name selected: typing replaces it, Enter keeps it, F9 stores it.
+    e2e::OrloRun run = Orlo(std::string("idle\n") + kPointerAside + "screenshot " + Shot("before") +
+                            "\nclick 547 435\nidle\nwait 3\nidle\nscreenshot " +
+                            Shot("slot") + "\ntype Command\nkey enter\nidle\nwait 3\nidle\n" +
+                            kPointerAside + "screenshot " + Shot("renamed") + "\nkey f9\nidle\nquit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    // The label under the picture shows the new name at once.
+    EXPECT_NE(FirstDifference(e2e::ReadPng(Shot("renamed")), e2e::ReadPng(Shot("before"))), "");
+    EXPECT_EQ(ReadStored(GetDat()).circle,
+              (std::vector<std::string>{"MS Windows", "File Manager", "Word Processor", "Paint Program",
+                                        "Spreadsheet", "Command"}));
 }
 
 TEST_F(ViewsEndToEnd, AProgramOfTheOpenGroupRunsByItsKeyAndTheDesktopComesBack) {
