@@ -13,6 +13,7 @@
 #include "system/config.h"
 #include "system/files.h"
 #include "system/resource_file.h"
+#include "tests/toolkit/core/built_resources.h"
 #include "texts/text_catalog.h"
 #include "toolkit/core/application.h"
 #include "toolkit/core/button.h"
@@ -30,15 +31,9 @@ class Desk {
 public:
     Desk() {
         Config = DefaultConfigRecord();
-        const std::filesystem::path ovl(RESOURCE_FILE);
-        platform::MapDrive(tm_.machine(), 'C', ovl.parent_path().string(), "SYSTEM", true, nullptr);
-        tm_.machine().dos.current_drive = 2;
-        SetRecordString(Config.CompanionBase, sizeof Config.CompanionBase - 1, PString("C:\\ORLO.EXE"));
-        ResolveCompanionBase(Config);
         File f;
-        OpenResourceFile(Config, f);
-        for (int i = 0; i < ToolkitResourceCount; ++i)
-            ReadCheckedBlock(f, ToolkitResources[i], i < ToolkitFontCount ? BlockKind::Font : BlockKind::Image);
+        orlo::test::OpenBuiltResourceFile(tm_.machine(), RESOURCE_FILE, f);
+        ReadToolkitResources(f);
         CloseFile(f, false);
         SetVideoMode(0x12, 639, 479);
         ClearScreen(3);

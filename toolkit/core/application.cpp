@@ -346,10 +346,12 @@ void Application::Show() {
     UnblankScreen();
 }
 
-void Application::LoadImages(File& f) {
+void ReadToolkitResources(File& f) {
     for (int i = 0; i < ToolkitResourceCount; ++i)
         ReadCheckedBlock(f, ToolkitResources[i], i < ToolkitFontCount ? BlockKind::Font : BlockKind::Image);
 }
+
+void Application::LoadImages(File& f) { ReadToolkitResources(f); }
 
 void Application::LoadOptionalImages(File&) {}
 

@@ -102,6 +102,9 @@ void DrawDesktopBackground(View& view);
 
 // ---- the application ----
 
+// Reads the toolkit's fonts and images, in their order, from the open resource file.
+void ReadToolkitResources(File& f);
+
 class Application : public Group {
 public:
     // The object only, on the screen's bounds as they are now; Init starts the program.

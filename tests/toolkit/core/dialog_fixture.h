@@ -14,6 +14,7 @@
 #include "system/config.h"
 #include "system/files.h"
 #include "system/resource_file.h"
+#include "tests/toolkit/core/built_resources.h"
 #include "tests/toolkit/core/view_fixture.h"
 #include "texts/text_catalog.h"
 #include "toolkit/core/application.h"
@@ -27,16 +28,10 @@ class DialogMachineTest : public ViewMachineTest {
 protected:
     void SetUp() override {
         Config = DefaultConfigRecord();
-        const std::filesystem::path ovl(RESOURCE_FILE);
-        platform::MapDrive(tm.machine(), 'C', ovl.parent_path().string(), "SYSTEM", true, nullptr);
-        tm.machine().dos.current_drive = 2;
-        SetRecordString(Config.CompanionBase, sizeof Config.CompanionBase - 1, PString("C:\\ORLO.EXE"));
-        ResolveCompanionBase(Config);
         FileError = 0;
         File f;
-        OpenResourceFile(Config, f);
-        for (int i = 0; i < ToolkitResourceCount; ++i)
-            ReadCheckedBlock(f, ToolkitResources[i], i < ToolkitFontCount ? BlockKind::Font : BlockKind::Image);
+        orlo::test::OpenBuiltResourceFile(tm.machine(), RESOURCE_FILE, f);
+        ReadToolkitResources(f);
         CloseFile(f, false);
         ASSERT_EQ(FileError, 0);
         CurrentLanguage = Config.Settings.Language;
