@@ -388,22 +388,11 @@ void FocusedItem(ListView*& view, LineNode*& item) {
 
 // ---- the commands ----
 
-bool OpenFocusedGroup() {
-    ListView* view = nullptr;
-    LineNode* item = nullptr;
-    FocusedItem(view, item);
-    if (view == nullptr || view != Desktop.GroupsView) return false;
-    auto* group = static_cast<GroupItem*>(item);
-    if (group == OpenGroup) return true;
-    // The password prompts are not there yet: a protected group stays closed, and so does
-    // the open one when it needs its password to be closed.
-    if (IsProtected(OpenGroup, cmCloseGroup)) return true;
-    if (IsProtected(group, cmOpen) || IsProtected(group, cmCloseGroup)) return true;
+void ShowOpenedGroup(GroupItem* group) {
     if (OpenGroup != nullptr)
         SwitchGroupWindow(group);
     else if (Desktop.Host != nullptr)
         OpenGroupWindow(group, true, true, *Desktop.Host);
-    return true;
 }
 
 // ---- the logo blink ----

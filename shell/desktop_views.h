@@ -68,10 +68,9 @@ void FocusedItem(ListView*& view, LineNode*& item);
 // and let go of the desktop's data.
 void DetachDesktopViews();
 
-// Command 31 while the groups list has the focus: opens its current group (switching the
-// window when another one is open). A group that needs a password stays closed. False when
-// the groups list did not have the focus (a program is to be run instead).
-bool OpenFocusedGroup();
+// A group that may be opened (its passwords asked) takes the group window, or the open
+// group's place in it.
+void ShowOpenedGroup(GroupItem* group);
 
 // The circle's slot n shows its program again: the label its name, the button its picture.
 void ShowCircleSlot(uint16_t n);

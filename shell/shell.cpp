@@ -188,14 +188,6 @@ namespace {
 
 // A handoff ends the Shell: hidden, then shut down, which ends the program with exit code 0.
 Shell* handing_off = nullptr;
-// A group that may be opened takes the group window, or the open group's place.
-void ShowGroupAfterOpen(GroupItem* group) {
-    if (OpenGroup != nullptr)
-        SwitchGroupWindow(group);
-    else if (Desktop.Host != nullptr)
-        OpenGroupWindow(group, true, true, *Desktop.Host);
-}
-
 void EndShellForHandoff() {
     handing_off->Hide();
     handing_off->Done();
@@ -231,7 +223,7 @@ Shell::Shell(int argc, char** argv) {
     LoadDesktop();
     handing_off = this;
     Running.EndShell = EndShellForHandoff;
-    Running.ShowGroup = ShowGroupAfterOpen;
+    Running.ShowGroup = ShowOpenedGroup;
     ItemViews.CloseGroupWindow = CloseGroupWindow;
     ItemViews.ShowCircleSlot = ShowCircleSlot;
     Running.FileBrowser = BrowseForFile;

@@ -830,8 +830,10 @@ TEST_F(ShellTest, CommandsOpenSwitchAndCloseTheGroupWindow) {
     EXPECT_EQ(window->List, OpenGroup->Programs);
     EXPECT_EQ(PString::FromCounted(Desktop.GroupTitle->Text).str(), "- beta -");
     EXPECT_TRUE(static_cast<GroupItem*>(Groups->First)->Programs->First->Flags & ListTopFlag);
-    // Opening the open group again changes nothing; 31 on a program is not the views' work.
-    EXPECT_FALSE(OpenFocusedGroup());
+    // Opening the open group again changes nothing.
+    OpenItem(OpenGroup, true);
+    EXPECT_EQ(OpenGroup->GetText().str(), "beta");
+    EXPECT_EQ(Desktop.ProgramsView, window);
     // 34 closes it, the focus back in the groups list.
     Send(*shell, evCommand, cmCloseGroup);
     EXPECT_EQ(OpenGroup, nullptr);
