@@ -425,7 +425,7 @@ TEST_F(GroupDialogTest, Screenshots) {
         EditProgram(program, false, 323);
 
         LineList* library = ReadIconLibrary();
-        ProgramItem slot(PString("Write"));
+        ProgramItem slot(PString("Word Processor"));
         slot.Bitmap = DuplicateSized(library->FindLine(3)->Bitmap);
         ProgramItem* slot_item = &slot;
         shot("circle");
@@ -667,17 +667,28 @@ TEST_F(ItemCommandsTest, TheNewObjectQuestionLeadsToANewProgramInTheOpenGroup) {
     programs->SetListOptions(0, true, false, false);
     Desktop.ProgramsView = programs;
     const char* dir = std::getenv("ORLO_SHOTS");
-    Step([this, dir] {
-        // The groups list is not focused: the second kind is preselected.
-        auto* kinds = dynamic_cast<Cluster*>(TopView->Current);
-        ASSERT_NE(kinds, nullptr);
-        EXPECT_EQ(*kinds->Value, 2);
-        if (dir == nullptr) return;
-        host::Picture picture;
-        host::RenderScreen(tm.machine(), picture);
-        std::string error;
-        host::WritePng(std::string(dir) + "/new-object-en.png", picture, error);
-    });
+    auto look = [this, dir](const char* shot) {
+        Step([this, dir, shot] {
+            // The groups list is not focused: the second kind is preselected.
+            auto* kinds = dynamic_cast<Cluster*>(TopView->Current);
+            ASSERT_NE(kinds, nullptr);
+            EXPECT_EQ(*kinds->Value, 2);
+            if (dir == nullptr) return;
+            host::Picture picture;
+            host::RenderScreen(tm.machine(), picture);
+            std::string error;
+            EXPECT_TRUE(host::WritePng(std::string(dir) + "/" + shot, picture, error)) << error;
+        });
+    };
+    // Cancel makes nothing, in either language.
+    CurrentLanguage = Config.Settings.Language = LanguageDutch;
+    look("new-object-nl.png");
+    Key(kbEsc);
+    NewObject();
+    EXPECT_EQ(tools->Programs->First, nullptr);
+    CurrentLanguage = Config.Settings.Language = LanguageEnglish;
+
+    look("new-object-en.png");
     Key(kbEnter);
     Type("Editor");
     Key(kbEnter);
@@ -737,9 +748,9 @@ TEST_F(ItemCommandsTest, ModifyingACircleSlotShowsItAfterOkOnly) {
 
 namespace {
 
-// Disabled until font 2 is narrower: "Word Processor" is 83 pixels wide and the circle's Name
-// line cuts it to "Word Processo", so OK on the slot would lose its last letter.
-TEST_F(ProgramDialogTest, DISABLED_TheDefaultCircleNamesFitTheNarrowNameLine) {
+// The circle's Name line is the narrowest (82 pixels of room): OK on a default slot must keep
+// every letter of its name.
+TEST_F(ProgramDialogTest, TheDefaultCircleNamesFitTheNarrowNameLine) {
     for (const char* name : {"MS Windows", "File Manager", "Word Processor", "Paint Program",
                              "Spreadsheet", "DOS Prompt"}) {
         SCOPED_TRACE(name);
