@@ -8,7 +8,8 @@
 // back for the next new group; a digit chosen in the key chooser opens its group; a program
 // made through the new-object dialog is stored as it was typed; a group locked against
 // changes is deleted only with its password, one locked against closing asks for it to open
-// and to close and answers Alt+X with a box; a slot is renamed from its label.
+// and to close and answers Alt+X with a box; a slot is renamed from its label, and slot 1
+// takes another icon through the slot chooser.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,6 +75,33 @@ const char kPointerAside[] = "mouse 630 475\nidle\n";
 const char kDrawn[] = "idle\nwait 3\nidle\n";
 // A start from a fresh home: the box of the missing data file, dismissed.
 const std::string kFreshStart = std::string(kDrawn) + "key enter\nidle\n";
+
+// Checks that the library's icon `n` is drawn with its top-left corner at (x, y): every pixel
+// but the transparent ones (those of the colour its first run has).
+std::string IconPixels(int n, int x, int y) {
+    std::ifstream in(ICON_LIBRARY, std::ios::binary);
+    const std::string library(std::istreambuf_iterator<char>(in), {});
+    auto byte = [&](size_t i) { return unsigned(uint8_t(library.at(i))); };
+    const size_t entry = 2 + 4 * size_t(n);
+    size_t at = byte(entry) | byte(entry + 1) << 8 | byte(entry + 2) << 16 | byte(entry + 3) << 24;
+    at += 2;  // the record's length
+    const int width = int(byte(at) << 8 | byte(at + 1)), height = int(byte(at + 2) << 8 | byte(at + 3));
+    at += 4;
+    const unsigned transparent = byte(at) >> 4;
+    std::string checks;
+    for (int row = 0, column = 0; row < height; at += 2) {
+        const unsigned colour = byte(at) >> 4;
+        const int length = int((byte(at) & 0x0F) << 8 | byte(at + 1));
+        if (colour != transparent)
+            for (int i = 0; i < length; ++i) checks += Pixel(x + column + i, y + row, int(colour));
+        column += length;
+        if (column >= width) {
+            column = 0;
+            ++row;
+        }
+    }
+    return checks;
+}
 
 // A stored desktop as read back at the records' offsets: the names and option words of its
 // groups and their programs in file order, and every record whole.
@@ -301,6 +329,28 @@ TEST_F(ViewsEndToEnd, AProgramMadeThroughTheNewObjectDialogIsStoredAsTyped) {
     EXPECT_EQ(p.tag, 'A') << "the first free letter";
     EXPECT_EQ(p.icon, 255);
     EXPECT_EQ(s.groups[0].keys, df::KeySet(df::kLetters.substr(1))) << "A is taken";
+}
+
+TEST_F(ViewsEndToEnd, SlotOnesIconIsChangedThroughTheSlotChooser) {
+    // A fresh home's first slot shows the library's icon 0, and F9 stores that number.
+    ASSERT_NE(IconPixels(0, 0, 0), IconPixels(1, 0, 0)) << "icons 0 and 1 tell apart";
+    e2e::OrloRun run = Orlo(kFreshStart + kPointerAside + IconPixels(0, 133, 383) + "key f9\nidle\nquit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    const Stored before = ReadStored(GetDat());
+    EXPECT_EQ(before.slots[0].icon, 0);
+    // Ctrl+F7, Enter for slot 1 (chosen at first); a click on the slot's picture opens the icon
+    // chooser: Down to icon 1, its OK shows it in the dialog; Enter is the dialog's OK, and the
+    // circle button shows it too.
+    run = Orlo(std::string("idle\nkey ctrl+f7\n") + kDrawn + "key enter\n" + kDrawn + "click 260 182\n" +
+               kDrawn + "key down\nidle\nclick 318 340\n" + kDrawn + IconPixels(1, 244, 167) +
+               "key enter\n" + kDrawn + kPointerAside + IconPixels(1, 133, 383) + "key f9\nidle\nquit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    const Stored after = ReadStored(GetDat());
+    EXPECT_EQ(after.slots[0].icon, 1);
+    EXPECT_EQ(after.circle, before.circle) << "nothing cut when only the icon changes";
+    // The next start takes slot 1's picture from the stored number.
+    run = Orlo(std::string("idle\n") + kPointerAside + IconPixels(1, 133, 383) + "quit\n");
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
 }
 
 TEST_F(ViewsEndToEnd, AGroupLockedAgainstChangesIsDeletedOnlyWithItsPassword) {
