@@ -7,9 +7,9 @@
 // exit picture quits only on a double click. Del asks before it deletes and gives the digit
 // back for the next new group; a digit chosen in the key chooser opens its group; a program
 // made through the new-object dialog is stored as it was typed; a group locked against
-// changes is deleted only with its password, one locked against closing asks for it to open
-// and to close and answers Alt+X with a box; a slot is renamed from its label, and slot 1
-// takes another icon through the slot chooser.
+// changes is deleted only with its password and without the question, one locked against
+// closing asks for it to open and to close and answers Alt+X with a box; a slot is renamed
+// from its label, and slot 1 takes another icon through the slot chooser.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,6 +73,11 @@ std::string FirstDifference(const e2e::PngPicture& a, const e2e::PngPicture& b) 
 const char kPointerAside[] = "mouse 630 475\nidle\n";
 // After a step that opens or closes a dialog: time for the box to be drawn.
 const char kDrawn[] = "idle\nwait 3\nidle\n";
+// The two boxes that Del may bring up, each told by its title bar where the other has none;
+// where neither is, the desktop's main panel.
+const std::string kQuestionBox = Pixel(380, 175, 10) + Pixel(380, 132, 15);
+const std::string kPasswordBox = Pixel(380, 132, 4) + Pixel(380, 175, 15);
+const std::string kNeitherBox = Pixel(380, 132, 15) + Pixel(380, 175, 15);
 // A start from a fresh home: the box of the missing data file, dismissed.
 const std::string kFreshStart = std::string(kDrawn) + "key enter\nidle\n";
 
@@ -259,10 +264,10 @@ TEST_F(ViewsEndToEnd, DelAsksFirstEscKeepsEnterDeletesAndTheNextNewGroupTakesThe
     df::Desktop d = TwoGroups(0, 0);
     d.group_keys = df::KeySet("3456789");
     PutDat(d);
-    // Del on Alpha (key 2), the groups list's current row: Esc keeps it; Del again and Enter
-    // deletes it. A new group made with Ins takes the digit Alpha gave back.
-    e2e::OrloRun run = Orlo("idle\nkey del\nidle\nwait 3\nidle\nkey esc\nidle\nkey f9\nidle\n"
-                            "quit\n");
+    // Del on Alpha (key 2), the groups list's current row, asks the question: Esc keeps it;
+    // Del again and Enter deletes it. A new group made with Ins takes the digit Alpha gave back.
+    e2e::OrloRun run = Orlo(std::string("idle\nkey del\n") + kDrawn + kPointerAside + kQuestionBox +
+                            "key esc\nidle\nkey f9\nidle\nquit\n");
     ASSERT_EQ(run.exit_code, 0) << run.errors;
     Stored s = ReadStored(GetDat());
     EXPECT_EQ(s.items, (std::vector<std::string>{"Alpha 3", "  Word 0", "beta 0", "  Browser 0",
@@ -359,15 +364,16 @@ TEST_F(ViewsEndToEnd, AGroupLockedAgainstChangesIsDeletedOnlyWithItsPassword) {
     d.groups[1].password = "PW";
     PutDat(d);
     // Del asks for the password instead of the question: a wrong one is refused with a box
-    // (Enter closes it) and Alpha stays; the right one deletes it at once.
-    e2e::OrloRun run = Orlo("idle\nkey del\nidle\nwait 3\nidle\ntype XX\nkey enter\nidle\nwait 3\nidle\n"
-                            "key enter\nidle\nkey f9\nidle\nquit\n");
+    // (Enter closes it) and Alpha stays; the right one deletes it at once, with no question
+    // drawn after it, so the next key (F9) already goes to the desktop.
+    const std::string del = std::string("idle\nkey del\n") + kDrawn + kPointerAside + kPasswordBox;
+    e2e::OrloRun run = Orlo(del + "type XX\nkey enter\n" + kDrawn + "key enter\nidle\nkey f9\nidle\nquit\n");
     ASSERT_EQ(run.exit_code, 0) << run.errors;
     Stored s = ReadStored(GetDat());
     EXPECT_EQ(s.group_keys, "21");
     ASSERT_EQ(s.items.size(), 5u);
     EXPECT_EQ(s.items[0].rfind("Alpha ", 0), 0u) << s.items[0];
-    run = Orlo("idle\nkey del\nidle\nwait 3\nidle\ntype PW\nkey enter\nidle\nkey f9\nidle\nquit\n");
+    run = Orlo(del + "type PW\nkey enter\n" + kDrawn + kNeitherBox + "key f9\nidle\nquit\n");
     ASSERT_EQ(run.exit_code, 0) << run.errors;
     s = ReadStored(GetDat());
     EXPECT_EQ(s.group_keys, "1");
