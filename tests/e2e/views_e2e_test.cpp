@@ -5,9 +5,11 @@
 // opened; the Open button and the digits open and switch; F9 stores the lists in order with
 // their current and top rows. A group locked against closing stays closed, and the small
 // exit picture quits only on a double click. Del asks before it deletes and gives the digit
-// back for the next new group; a digit chosen in the key chooser opens its group; a group
-// locked against changes is deleted only with its password, one locked against closing asks
-// for it to open and to close and answers Alt+X with a box; a slot is renamed from its label.
+// back for the next new group; a digit chosen in the key chooser opens its group; a program
+// made through the new-object dialog is stored as it was typed; a group locked against
+// changes is deleted only with its password and without the question, one locked against
+// closing asks for it to open and to close and answers Alt+X with a box; a slot is renamed
+// from its label, and slot 1 takes another icon through the slot chooser.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,14 +71,53 @@ std::string FirstDifference(const e2e::PngPicture& a, const e2e::PngPicture& b) 
 
 // Where the pointer rests for screenshots: the desktop's background, with the arrow.
 const char kPointerAside[] = "mouse 630 475\nidle\n";
+// After a step that opens or closes a dialog: time for the box to be drawn.
+const char kDrawn[] = "idle\nwait 3\nidle\n";
+// The two boxes that Del may bring up, each told by its title bar where the other has none;
+// where neither is, the desktop's main panel.
+const std::string kQuestionBox = Pixel(380, 175, 10) + Pixel(380, 132, 15);
+const std::string kPasswordBox = Pixel(380, 132, 4) + Pixel(380, 175, 15);
+const std::string kNeitherBox = Pixel(380, 132, 15) + Pixel(380, 175, 15);
+// A start from a fresh home: the box of the missing data file, dismissed.
+const std::string kFreshStart = std::string(kDrawn) + "key enter\nidle\n";
 
-// The names and option words of a stored desktop's groups and their programs, in file order.
+// Checks that the library's icon `n` is drawn with its top-left corner at (x, y): every pixel
+// but the transparent ones (those of the colour its first run has).
+std::string IconPixels(int n, int x, int y) {
+    std::ifstream in(ICON_LIBRARY, std::ios::binary);
+    const std::string library(std::istreambuf_iterator<char>(in), {});
+    auto byte = [&](size_t i) { return unsigned(uint8_t(library.at(i))); };
+    const size_t entry = 2 + 4 * size_t(n);
+    size_t at = byte(entry) | byte(entry + 1) << 8 | byte(entry + 2) << 16 | byte(entry + 3) << 24;
+    at += 2;  // the record's length
+    const int width = int(byte(at) << 8 | byte(at + 1)), height = int(byte(at + 2) << 8 | byte(at + 3));
+    at += 4;
+    const unsigned transparent = byte(at) >> 4;
+    std::string checks;
+    for (int row = 0, column = 0; row < height; at += 2) {
+        const unsigned colour = byte(at) >> 4;
+        const int length = int((byte(at) & 0x0F) << 8 | byte(at + 1));
+        if (colour != transparent)
+            for (int i = 0; i < length; ++i) checks += Pixel(x + column + i, y + row, int(colour));
+        column += length;
+        if (column >= width) {
+            column = 0;
+            ++row;
+        }
+    }
+    return checks;
+}
+
+// A stored desktop as read back at the records' offsets: the names and option words of its
+// groups and their programs in file order, and every record whole.
 struct Stored {
     uint16_t open_group = 0;
     uint8_t focused = 0;
     std::vector<std::string> items;  // "name flags", groups and then their programs
     std::string group_keys;          // each group's hot key, in file order
     std::vector<std::string> circle; // the six slots' names
+    std::vector<df::Program> slots;  // the six slots' records
+    std::vector<df::Group> groups;   // each group's record, its programs' records with it
 };
 
 Stored ReadStored(const std::string& file) {
@@ -97,29 +138,37 @@ Stored ReadStored(const std::string& file) {
     s.focused = uint8_t(file.at(160));
     at = 194;
     auto program = [&] {
-        const uint16_t flags = word();
-        word();
-        word();
-        const std::string name = text();
-        for (int i = 0; i < 4; ++i) text();
-        return name + " " + std::to_string(flags);
+        df::Program p;
+        p.flags = word();
+        p.tag = word();
+        p.icon = word();
+        for (std::string* t : {&p.name, &p.file, &p.directory, &p.parameters, &p.password}) *t = text();
+        return p;
     };
     for (int i = 0; i < 6; ++i) {
-        const std::string slot = program();
-        s.circle.push_back(slot.substr(0, slot.rfind(' ')));
+        s.slots.push_back(program());
+        s.circle.push_back(s.slots.back().name);
     }
     at += 33;
     const uint16_t groups = word();
-    for (uint16_t g = 0; g < groups; ++g) {
-        const uint16_t flags = word();
-        s.group_keys += char(word());
-        word();
-        const std::string name = text();
-        text();
-        s.items.push_back(name + " " + std::to_string(flags));
-        at += 33;
+    for (uint16_t i = 0; i < groups; ++i) {
+        df::Group g;
+        g.flags = word();
+        g.tag = word();
+        g.icon = word();
+        g.name = text();
+        g.password = text();
+        s.group_keys += char(g.tag);
+        s.items.push_back(g.name + " " + std::to_string(g.flags));
+        g.kind = uint8_t(file.at(at++));
+        g.keys = file.substr(at, 32);
+        at += 32;
         const uint16_t programs = word();
-        for (uint16_t p = 0; p < programs; ++p) s.items.push_back("  " + program());
+        for (uint16_t n = 0; n < programs; ++n) {
+            g.programs.push_back(program());
+            s.items.push_back("  " + g.programs.back().name + " " + std::to_string(g.programs.back().flags));
+        }
+        s.groups.push_back(g);
     }
     return s;
 }
@@ -215,10 +264,10 @@ TEST_F(ViewsEndToEnd, DelAsksFirstEscKeepsEnterDeletesAndTheNextNewGroupTakesThe
     df::Desktop d = TwoGroups(0, 0);
     d.group_keys = df::KeySet("3456789");
     PutDat(d);
-    // Del on Alpha (key 2), the groups list's current row: Esc keeps it; Del again and Enter
-    // deletes it. A new group made with Ins takes the digit Alpha gave back.
-    e2e::OrloRun run = Orlo("idle\nkey del\nidle\nwait 3\nidle\nkey esc\nidle\nkey f9\nidle\n"
-                            "quit\n");
+    // Del on Alpha (key 2), the groups list's current row, asks the question: Esc keeps it;
+    // Del again and Enter deletes it. A new group made with Ins takes the digit Alpha gave back.
+    e2e::OrloRun run = Orlo(std::string("idle\nkey del\n") + kDrawn + kPointerAside + kQuestionBox +
+                            "key esc\nidle\nkey f9\nidle\nquit\n");
     ASSERT_EQ(run.exit_code, 0) << run.errors;
     Stored s = ReadStored(GetDat());
     EXPECT_EQ(s.items, (std::vector<std::string>{"Alpha 3", "  Word 0", "beta 0", "  Browser 0",
@@ -242,9 +291,9 @@ TEST_F(ViewsEndToEnd, AGroupWhoseKeyIsChosenInTheKeyChooserOpensByThatDigit) {
     // From a fresh home: the box of the missing file dismissed, Ins, a name, the key chooser's
     // button (which keeps the focus), End for the last free digit (9), Enter for it, and a
     // click on the group's OK.
-    e2e::OrloRun run = Orlo(std::string("idle\nwait 3\nidle\nkey enter\nidle\nkey ins\nidle\nwait 3\nidle\n"
+    e2e::OrloRun run = Orlo(kFreshStart + "key ins\nidle\nwait 3\nidle\n"
                             "type Games\nclick 260 304\nidle\nwait 3\nidle\nkey end\nidle\n"
-                            "key enter\nidle\nclick 385 249\nidle\nwait 3\nidle\n") + kPointerAside +
+                            "key enter\nidle\nclick 385 249\nidle\nwait 3\nidle\n" + kPointerAside +
                             Pixel(586, 200, 15) + "key 9\nidle\n" + Pixel(586, 200, 0) +
                             "key f9\nidle\nquit\n");
     ASSERT_EQ(run.exit_code, 0) << run.errors;
@@ -255,21 +304,76 @@ TEST_F(ViewsEndToEnd, AGroupWhoseKeyIsChosenInTheKeyChooserOpensByThatDigit) {
     EXPECT_EQ(s.open_group, 1) << "opened by its digit";
 }
 
+TEST_F(ViewsEndToEnd, AProgramMadeThroughTheNewObjectDialogIsStoredAsTyped) {
+    // From a fresh home: a new group (no group is open, so Ins asks for nothing else), opened
+    // by its digit; a click on its row gives the groups list the focus, so the new-object
+    // dialog offers a group: Down and Space choose the program instead. Its name, its file
+    // name typed into the file-name line, Down (the copy button's key) copying that into the
+    // work directory; Options... with Ask for parameters and Clear screen ticked, OK there and
+    // OK in the program dialog.
+    e2e::OrloRun run = Orlo(kFreshStart + "key ins\n" + kDrawn + "type Tools\nkey enter\n" + kDrawn +
+                            "key 0\nidle\nclick 200 153\nidle\nkey ins\n" + kDrawn +
+                            "key down\nidle\nkey space\nidle\nkey enter\n" + kDrawn +
+                            "type Calculator\nclick 300 280\nidle\ntype C:\\APPS\\CALC.EXE\nkey down\nidle\n"
+                            "click 378 233\n" + kDrawn + "click 250 228\nidle\nclick 240 311\nidle\n"
+                            "click 414 258\n" + kDrawn + "click 488 180\n" + kDrawn + "key f9\nidle\nquit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    const Stored s = ReadStored(GetDat());
+    ASSERT_EQ(s.groups.size(), 1u);
+    EXPECT_EQ(s.groups[0].name, "Tools");
+    EXPECT_EQ(s.groups[0].tag, '0');
+    ASSERT_EQ(s.groups[0].programs.size(), 1u);
+    const df::Program& p = s.groups[0].programs[0];
+    EXPECT_EQ(p.name, "Calculator");
+    EXPECT_EQ(p.file, "C:\\APPS\\CALC.EXE");
+    EXPECT_EQ(p.directory, "C:\\APPS\\CALC.EXE") << "copied from the file-name line";
+    EXPECT_EQ(p.parameters, "");
+    EXPECT_EQ(p.password, "");
+    // Ask for parameters and clear screen; the current item and the top row of its list.
+    EXPECT_EQ(p.flags, 0x0020 | 0x0080 | 0x0001 | 0x0002);
+    EXPECT_EQ(p.tag, 'A') << "the first free letter";
+    EXPECT_EQ(p.icon, 255);
+    EXPECT_EQ(s.groups[0].keys, df::KeySet(df::kLetters.substr(1))) << "A is taken";
+}
+
+TEST_F(ViewsEndToEnd, SlotOnesIconIsChangedThroughTheSlotChooser) {
+    // A fresh home's first slot shows the library's icon 0, and F9 stores that number.
+    ASSERT_NE(IconPixels(0, 0, 0), IconPixels(1, 0, 0)) << "icons 0 and 1 tell apart";
+    e2e::OrloRun run = Orlo(kFreshStart + kPointerAside + IconPixels(0, 133, 383) + "key f9\nidle\nquit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    const Stored before = ReadStored(GetDat());
+    EXPECT_EQ(before.slots[0].icon, 0);
+    // Ctrl+F7, Enter for slot 1 (chosen at first); a click on the slot's picture opens the icon
+    // chooser: Down to icon 1, its OK shows it in the dialog; Enter is the dialog's OK, and the
+    // circle button shows it too.
+    run = Orlo(std::string("idle\nkey ctrl+f7\n") + kDrawn + "key enter\n" + kDrawn + "click 260 182\n" +
+               kDrawn + "key down\nidle\nclick 318 340\n" + kDrawn + IconPixels(1, 244, 167) +
+               "key enter\n" + kDrawn + kPointerAside + IconPixels(1, 133, 383) + "key f9\nidle\nquit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    const Stored after = ReadStored(GetDat());
+    EXPECT_EQ(after.slots[0].icon, 1);
+    EXPECT_EQ(after.circle, before.circle) << "nothing cut when only the icon changes";
+    // The next start takes slot 1's picture from the stored number.
+    run = Orlo(std::string("idle\n") + kPointerAside + IconPixels(1, 133, 383) + "quit\n");
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+}
+
 TEST_F(ViewsEndToEnd, AGroupLockedAgainstChangesIsDeletedOnlyWithItsPassword) {
     df::Desktop d = TwoGroups(0, 0);
     d.groups[1].flags = 0x0200;  // Alpha: locked against changes
     d.groups[1].password = "PW";
     PutDat(d);
     // Del asks for the password instead of the question: a wrong one is refused with a box
-    // (Enter closes it) and Alpha stays; the right one deletes it at once.
-    e2e::OrloRun run = Orlo("idle\nkey del\nidle\nwait 3\nidle\ntype XX\nkey enter\nidle\nwait 3\nidle\n"
-                            "key enter\nidle\nkey f9\nidle\nquit\n");
+    // (Enter closes it) and Alpha stays; the right one deletes it at once, with no question
+    // drawn after it, so the next key (F9) already goes to the desktop.
+    const std::string del = std::string("idle\nkey del\n") + kDrawn + kPointerAside + kPasswordBox;
+    e2e::OrloRun run = Orlo(del + "type XX\nkey enter\n" + kDrawn + "key enter\nidle\nkey f9\nidle\nquit\n");
     ASSERT_EQ(run.exit_code, 0) << run.errors;
     Stored s = ReadStored(GetDat());
     EXPECT_EQ(s.group_keys, "21");
     ASSERT_EQ(s.items.size(), 5u);
     EXPECT_EQ(s.items[0].rfind("Alpha ", 0), 0u) << s.items[0];
-    run = Orlo("idle\nkey del\nidle\nwait 3\nidle\ntype PW\nkey enter\nidle\nkey f9\nidle\nquit\n");
+    run = Orlo(del + "type PW\nkey enter\n" + kDrawn + kNeitherBox + "key f9\nidle\nquit\n");
     ASSERT_EQ(run.exit_code, 0) << run.errors;
     s = ReadStored(GetDat());
     EXPECT_EQ(s.group_keys, "1");
