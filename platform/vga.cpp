@@ -300,6 +300,26 @@ inline void CopyShort(uint8_t* out, const uint8_t* in, int count) {
     std::memcpy(out + count - 16, in + count - 16, 16);
 }
 
+// CopyShort of the same count bytes to `out` and the same offset of the three planes after
+// it, each 16 bytes loaded once for all four.
+inline void CopyToFourPlanes(uint8_t* out, const uint8_t* in, int count) {
+    constexpr size_t kPlane = sizeof(VgaState::planes[0]);
+    if (count < 16 || count > 128) {
+        for (int p = 0; p < 4; ++p) std::memcpy(out + p * kPlane, in, size_t(count));
+        return;
+    }
+    const auto step = [&](int i) {
+        uint8_t chunk[16];
+        std::memcpy(chunk, in + i, 16);
+        std::memcpy(out + i, chunk, 16);
+        std::memcpy(out + kPlane + i, chunk, 16);
+        std::memcpy(out + 2 * kPlane + i, chunk, 16);
+        std::memcpy(out + 3 * kPlane + i, chunk, 16);
+    };
+    for (int i = 0; i + 16 < count; i += 16) step(i);
+    step(count - 16);
+}
+
 // Writes of `values` (or of `fill` everywhere when values is null) to offset .., under
 // latches that the writes do not change.
 void WriteRun(VgaState& vga, uint16_t offset, const uint8_t* values, uint8_t fill, int count) {
@@ -364,6 +384,11 @@ void VgaWriteRows(VgaState& vga, uint16_t offset, int pitch, const uint8_t* valu
     }
     // The bytes land as they are, row after row in every plane written (the usual copy of a
     // block to the screen).
+    if (w.map_mask == 0x0F) {
+        uint8_t* out = vga.planes[0] + offset;
+        for (int r = 0; r < rows; ++r) CopyToFourPlanes(out + r * pitch, values + r * count, count);
+        return;
+    }
     for (int p = 0; p < 4; ++p) {
         if (!((w.map_mask >> p) & 1)) continue;
         uint8_t* out = vga.planes[p] + offset;
