@@ -114,35 +114,41 @@ void PutBigEndian(uint8_t* p, uint64_t v) {
 using Lanes = uint16_t __attribute__((vector_size(16)));
 
 // out[k] := NOT the low byte of ((row[k] x 256 + row[k + 1]) shifted right by `shift`), for
-// k < count: the bits of row[] from bit 8 - shift on. Sixteen bytes a step: each byte's own
-// bits moved left and its right neighbour's moved right, shifted as 16-bit lanes and masked
-// to the bits that stay in their byte; the last step overlaps the one before (each byte
-// depends on row[] alone). Short rows eight bytes a step as one 64-bit number, or bytewise.
-void ShiftedInverse(const uint8_t* row, uint8_t* out, int count, int shift) {
+// k < count, for `rows` rows of row[] `stride` bytes apart into out[] packed: the bits of each
+// row from bit 8 - shift on. Sixteen bytes a step: each byte's own bits moved left and its
+// right neighbour's moved right, shifted as 16-bit lanes and masked to the bits that stay in
+// their byte; the last step of a row overlaps the one before (each byte depends on row[]
+// alone). Short rows eight bytes a step as one 64-bit number, or bytewise.
+void ShiftedInverse(const uint8_t* row, int stride, uint8_t* out, int count, int rows,
+                    int shift) {
     if (count >= 16) {
         const uint16_t l = uint16_t(uint8_t(0xFF << (8 - shift)) * 0x101);
         const uint16_t r = uint16_t(uint8_t(0xFF >> shift) * 0x101);
         const Lanes left = {l, l, l, l, l, l, l, l}, right = {r, r, r, r, r, r, r, r};
-        const auto step = [&](int k) {
-            Lanes own, next;
-            std::memcpy(&own, row + k, 16);
-            std::memcpy(&next, row + k + 1, 16);
-            const Lanes bits = ~(((own << (8 - shift)) & left) | ((next >> shift) & right));
-            std::memcpy(out + k, &bits, 16);
-        };
-        for (int k = 0; k + 16 < count; k += 16) step(k);
-        step(count - 16);
+        for (int y = 0; y < rows; ++y, row += stride, out += count) {
+            const auto step = [&](int k) {
+                Lanes own, next;
+                std::memcpy(&own, row + k, 16);
+                std::memcpy(&next, row + k + 1, 16);
+                const Lanes bits = ~(((own << (8 - shift)) & left) | ((next >> shift) & right));
+                std::memcpy(out + k, &bits, 16);
+            };
+            for (int k = 0; k + 16 < count; k += 16) step(k);
+            step(count - 16);
+        }
         return;
     }
-    int k = 0;
-    for (; k + 8 <= count; k += 8) {
-        uint64_t bits = BigEndian(row + k + 1);
-        if (shift != 0) bits = bits >> shift | uint64_t(row[k]) << (64 - shift);
-        PutBigEndian(out + k, ~bits);
-    }
-    for (; k < count; ++k) {
-        const unsigned pair = unsigned(row[k]) << 8 | row[k + 1];
-        out[k] = uint8_t(~(pair >> shift));
+    for (int y = 0; y < rows; ++y, row += stride, out += count) {
+        int k = 0;
+        for (; k + 8 <= count; k += 8) {
+            uint64_t bits = BigEndian(row + k + 1);
+            if (shift != 0) bits = bits >> shift | uint64_t(row[k]) << (64 - shift);
+            PutBigEndian(out + k, ~bits);
+        }
+        for (; k < count; ++k) {
+            const unsigned pair = unsigned(row[k]) << 8 | row[k + 1];
+            out[k] = uint8_t(~(pair >> shift));
+        }
     }
 }
 
@@ -221,9 +227,7 @@ void BlitTextBitmap(const uint8_t* buffer, Point at) {
         const int batch = kBlockBytes / shape.bytes;
         for (int y = 0; y < shape.rows; y += batch) {
             const int n = std::min(batch, shape.rows - y);
-            for (int r = 0; r < n; ++r)
-                ShiftedInverse(rows + (y + r) * shape.stride, block + r * shape.bytes, shape.bytes,
-                               shift);
+            ShiftedInverse(rows + y * shape.stride, shape.stride, block, shape.bytes, n, shift);
             platform::VideoWriteRows(uint16_t(top + y * kScreenBytesPerRow), kScreenBytesPerRow,
                                      block, shape.bytes, n);
         }
@@ -233,7 +237,7 @@ void BlitTextBitmap(const uint8_t* buffer, Point at) {
     for (int y = 0; y < shape.rows; ++y) {
         for (int from = 0; from < shape.bytes; from += kBlockBytes) {
             const int count = std::min(shape.bytes - from, kBlockBytes);
-            ShiftedInverse(rows + y * shape.stride + from, block, count, shift);
+            ShiftedInverse(rows + y * shape.stride + from, shape.stride, block, count, 1, shift);
             platform::VideoWriteSpan(uint16_t(top + y * kScreenBytesPerRow + from), block, count);
         }
     }
