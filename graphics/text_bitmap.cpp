@@ -27,7 +27,8 @@ constexpr uint8_t kBitMask = 8;
 constexpr int kWorkRows = 32;
 constexpr int kWorkBytes = 4;
 
-void Gc(uint8_t index, uint8_t value) { platform::OutW(kGcPort, uint16_t(index | value << 8)); }
+// The word that sets graphics controller register `index` to value.
+constexpr uint16_t Gc(uint8_t index, uint8_t value) { return uint16_t(index | value << 8); }
 
 uint16_t GetWord(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 void PutWord(uint8_t* p, uint16_t v) {
@@ -214,10 +215,9 @@ void BlitTextBitmap(const uint8_t* buffer, Point at) {
     Shape shape;
     if (!ShapeOf(buffer, shape)) return;
     // Write mode 0 with the Bit Mask open: each byte written lands whole in all four planes.
-    Gc(kMode, 0x00);
-    Gc(kEnableSetReset, 0x00);
-    Gc(kBitMask, 0xFF);
-    Gc(kDataRotate, 0x00);
+    static constexpr uint16_t kCopyState[] = {Gc(kMode, 0x00), Gc(kEnableSetReset, 0x00),
+                                              Gc(kBitMask, 0xFF), Gc(kDataRotate, 0x00)};
+    platform::OutsW(kGcPort, kCopyState, 4);
     const int shift = at.X & 7;
     const int top = at.Y * kScreenBytesPerRow + (at.X >> 3);
     const uint8_t* rows = buffer + TextBitmapHeaderSize;

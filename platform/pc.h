@@ -50,6 +50,9 @@ Regs Int(uint8_t number, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t
 uint8_t In(uint16_t port);
 void Out(uint16_t port, uint8_t value);
 void OutW(uint16_t port, uint16_t value);  // low byte to port, high byte to port + 1
+// The OutW of values[0], values[1] ... in turn, as one string output (REP OUTSW): the
+// registers of an index/data pair set in one call.
+void OutsW(uint16_t port, const uint16_t* values, int count);
 
 // The graphics window at A000:offset, with the VGA's read and write semantics.
 uint8_t VideoRead(uint16_t offset);

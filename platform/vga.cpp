@@ -511,6 +511,22 @@ void VgaOut(VgaState& vga, uint16_t port, uint8_t value) {
     }
 }
 
+void VgaOutW(VgaState& vga, uint16_t port, uint16_t value) {
+    // The graphics controller's and the sequencer's index and data, the drawing code's
+    // register writes, straight to their registers.
+    const uint8_t index = uint8_t(value), data = uint8_t(value >> 8);
+    if (port == 0x3CE) {
+        vga.gc_index = index;
+        if (index < kGcCount) vga.gc[index] = data;
+    } else if (port == 0x3C4) {
+        vga.seq_index = index;
+        if (index < kSeqCount) vga.seq[index] = data;
+    } else {
+        VgaOut(vga, port, index);
+        VgaOut(vga, uint16_t(port + 1), data);
+    }
+}
+
 uint8_t VgaIn(VgaState& vga, uint16_t port) {
     if (port == (IsMono(vga) ? 0x3BA : 0x3DA)) {
         vga.attr_flipflop = 0;

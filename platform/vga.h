@@ -74,6 +74,8 @@ void VgaWriteRows(VgaState& vga, uint16_t offset, int pitch, const uint8_t* valu
 // miscellaneous output value of the current mode. Registers beyond those of VgaState and
 // other ports are ignored (In returns FFh).
 void VgaOut(VgaState& vga, uint16_t port, uint8_t value);
+// A 16-bit write: VgaOut(port, low byte), then VgaOut(port + 1, high byte).
+void VgaOutW(VgaState& vga, uint16_t port, uint16_t value);
 uint8_t VgaIn(VgaState& vga, uint16_t port);
 
 // The 4-bit colour index stored at pixel (x, y) of mode 12h (640x480, 80 bytes a row); 0
