@@ -229,7 +229,7 @@ void BlitTextBitmap(const uint8_t* buffer, Point at) {
             const int n = std::min(batch, shape.rows - y);
             ShiftedInverse(rows + y * shape.stride, shape.stride, block, shape.bytes, n, shift);
             platform::VideoWriteRows(uint16_t(top + y * kScreenBytesPerRow), kScreenBytesPerRow,
-                                     block, shape.bytes, n);
+                                     block, shape.bytes, shape.bytes, n);
         }
         return;
     }

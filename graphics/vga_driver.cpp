@@ -430,10 +430,8 @@ void RestoreRect(uint8_t*& save, bool free) {
     const int rows = GetWord(save + 4);
     for (int plane = 0; plane < 4; ++plane) {
         MapMask(uint8_t(1 << plane));
-        const uint8_t* in = save + ScreenSaveHeaderSize + plane * width;
-        uint16_t at = row;
-        for (int i = 0; i < rows; ++i, at = uint16_t(at + kBytesPerRow), in += 4 * width)
-            platform::VideoWriteSpan(at, in, width);
+        platform::VideoWriteRows(row, kBytesPerRow, save + ScreenSaveHeaderSize + plane * width,
+                                 4 * width, width, rows);
     }
     MapMask(0x0F);
     if (free) FreeSized(save);

@@ -378,10 +378,11 @@ void VideoWriteSpan(uint16_t offset, const uint8_t* values, int count) {
     MarkVideoDirty(m);
 }
 
-void VideoWriteRows(uint16_t offset, int pitch, const uint8_t* values, int count, int rows) {
+void VideoWriteRows(uint16_t offset, int pitch, const uint8_t* values, int stride, int count,
+                    int rows) {
     detail::NoteActivity();
     Machine& m = M();
-    VgaWriteRows(m.vga, offset, pitch, values, count, rows);
+    VgaWriteRows(m.vga, offset, pitch, values, stride, count, rows);
     MarkVideoDirty(m);
 }
 

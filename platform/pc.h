@@ -65,9 +65,11 @@ void VideoReadSpan(uint16_t offset, uint8_t* out, int count);
 void VideoWriteSpan(uint16_t offset, const uint8_t* values, int count);
 void VideoFillSpan(uint16_t offset, uint8_t value, int count);
 void VideoCopySpan(uint16_t from, uint16_t to, int count);
-// Rows of count bytes from values, packed one after another, each pitch bytes after the one
-// before in the window: the VideoWriteSpan of every row in turn, in one call.
-void VideoWriteRows(uint16_t offset, int pitch, const uint8_t* values, int count, int rows);
+// Rows of count bytes from values, each stride bytes after the one before there and pitch
+// bytes after the one before in the window: the VideoWriteSpan of every row in turn, in one
+// call.
+void VideoWriteRows(uint16_t offset, int pitch, const uint8_t* values, int stride, int count,
+                    int rows);
 
 // Conventional memory. Reading the BIOS tick count through these is a poll of the clock.
 uint8_t PeekB(uint16_t seg, uint16_t off);

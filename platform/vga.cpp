@@ -371,28 +371,28 @@ void VgaWriteSpan(VgaState& vga, uint16_t offset, const uint8_t* values, int cou
     WriteRun(vga, offset, values, 0, count);
 }
 
-void VgaWriteRows(VgaState& vga, uint16_t offset, int pitch, const uint8_t* values, int count,
-                  int rows) {
+void VgaWriteRows(VgaState& vga, uint16_t offset, int pitch, const uint8_t* values, int stride,
+                  int count, int rows) {
     if (count <= 0 || rows <= 0) return;
     const WriteRegisters w = WriteRegistersOf(vga);
     const bool plain = w.mode == 0 && w.rotate == 0 && w.function == 0 && w.bit_mask == 0xFF &&
                        (w.enable & w.map_mask) == 0;
     if (!plain || pitch <= 0 || int(offset) + (rows - 1) * pitch + count > 0x10000) {
         for (int r = 0; r < rows; ++r)
-            VgaWriteSpan(vga, uint16_t(offset + r * pitch), values + r * count, count);
+            VgaWriteSpan(vga, uint16_t(offset + r * pitch), values + r * stride, count);
         return;
     }
     // The bytes land as they are, row after row in every plane written (the usual copy of a
     // block to the screen).
     if (w.map_mask == 0x0F) {
         uint8_t* out = vga.planes[0] + offset;
-        for (int r = 0; r < rows; ++r) CopyToFourPlanes(out + r * pitch, values + r * count, count);
+        for (int r = 0; r < rows; ++r) CopyToFourPlanes(out + r * pitch, values + r * stride, count);
         return;
     }
     for (int p = 0; p < 4; ++p) {
         if (!((w.map_mask >> p) & 1)) continue;
         uint8_t* out = vga.planes[p] + offset;
-        for (int r = 0; r < rows; ++r) CopyShort(out + r * pitch, values + r * count, count);
+        for (int r = 0; r < rows; ++r) CopyShort(out + r * pitch, values + r * stride, count);
     }
 }
 

@@ -63,10 +63,10 @@ void VgaReadSpan(VgaState& vga, uint16_t offset, uint8_t* out, int count);
 void VgaWriteSpan(VgaState& vga, uint16_t offset, const uint8_t* values, int count);
 void VgaFillSpan(VgaState& vga, uint16_t offset, uint8_t value, int count);
 void VgaCopySpan(VgaState& vga, uint16_t from, uint16_t to, int count);
-// Rows of count bytes from values, packed one after another, each written pitch bytes after
-// the one before: the VgaWriteSpan of every row in turn.
-void VgaWriteRows(VgaState& vga, uint16_t offset, int pitch, const uint8_t* values, int count,
-                  int rows);
+// Rows of count bytes from values, each stride bytes after the one before there and written
+// pitch bytes after the one before: the VgaWriteSpan of every row in turn.
+void VgaWriteRows(VgaState& vga, uint16_t offset, int pitch, const uint8_t* values, int stride,
+                  int count, int rows);
 
 // Port I/O for 3C0h-3CFh (attribute, sequencer, DAC, graphics controller). Reading input
 // status 1 (3DAh; 3BAh in mode 07h) resets the attribute flip-flop and alternates between
