@@ -114,12 +114,13 @@ void PutBigEndian(uint8_t* p, uint64_t v) {
 // Sixteen bytes as eight 16-bit lanes, for shifts by the same count in every byte.
 using Lanes = uint16_t __attribute__((vector_size(16)));
 
-// out[k] := NOT the low byte of ((row[k] x 256 + row[k + 1]) shifted right by `shift`), for
-// k < count, for `rows` rows of row[] `stride` bytes apart into out[] packed: the bits of each
-// row from bit 8 - shift on. Sixteen bytes a step: each byte's own bits moved left and its
-// right neighbour's moved right, shifted as 16-bit lanes and masked to the bits that stay in
-// their byte; the last step of a row overlaps the one before (each byte depends on row[]
-// alone). Short rows eight bytes a step as one 64-bit number, or bytewise.
+// For each of `rows` rows of row[], stride bytes apart, and k < count: out[k] := NOT the low
+// byte of ((row[k] x 256 + row[k + 1]) shifted right by `shift`), the bits of the row from bit
+// 8 - shift on; the rows packed in out[], count bytes each. Sixteen bytes a step: each byte's
+// own bits moved left and its right neighbour's moved right, shifted as 16-bit lanes and
+// masked to the bits that stay in their byte; the last step of a row overlaps the one before
+// (each byte depends on row[] alone). Short rows eight bytes a step as one 64-bit number, or
+// bytewise.
 void ShiftedInverse(const uint8_t* row, int stride, uint8_t* out, int count, int rows,
                     int shift) {
     if (count >= 16) {
