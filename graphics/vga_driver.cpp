@@ -416,10 +416,8 @@ void SaveRect(const Rect& r, uint8_t*& save) {
     // Plane by plane: each row of the block holds the row's bytes of planes 0 to 3.
     for (int plane = 0; plane < 4; ++plane) {
         Gc(kReadMapSelect, uint8_t(plane));
-        uint8_t* out = save + ScreenSaveHeaderSize + plane * width;
-        uint16_t row = offset;
-        for (int i = 0; i < rows; ++i, row = uint16_t(row + kBytesPerRow), out += 4 * width)
-            platform::VideoReadSpan(row, out, width);
+        platform::VideoReadRows(offset, kBytesPerRow, save + ScreenSaveHeaderSize + plane * width,
+                                4 * width, width, rows);
     }
 }
 

@@ -371,6 +371,11 @@ void VideoReadSpan(uint16_t offset, uint8_t* out, int count) {
     VgaReadSpan(M().vga, offset, out, count);
 }
 
+void VideoReadRows(uint16_t offset, int pitch, uint8_t* out, int stride, int count, int rows) {
+    detail::NoteActivity();
+    VgaReadRows(M().vga, offset, pitch, out, stride, count, rows);
+}
+
 void VideoWriteSpan(uint16_t offset, const uint8_t* values, int count) {
     detail::NoteActivity();
     Machine& m = M();

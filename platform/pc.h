@@ -65,9 +65,10 @@ void VideoReadSpan(uint16_t offset, uint8_t* out, int count);
 void VideoWriteSpan(uint16_t offset, const uint8_t* values, int count);
 void VideoFillSpan(uint16_t offset, uint8_t value, int count);
 void VideoCopySpan(uint16_t from, uint16_t to, int count);
-// Rows of count bytes from values, each stride bytes after the one before there and pitch
-// bytes after the one before in the window: the VideoWriteSpan of every row in turn, in one
-// call.
+// Rows of count bytes, each pitch bytes after the one before in the window and stride bytes
+// after the one before in out or values: the VideoReadSpan or VideoWriteSpan of every row in
+// turn, in one call.
+void VideoReadRows(uint16_t offset, int pitch, uint8_t* out, int stride, int count, int rows);
 void VideoWriteRows(uint16_t offset, int pitch, const uint8_t* values, int stride, int count,
                     int rows);
 

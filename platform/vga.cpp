@@ -360,6 +360,21 @@ void VgaReadSpan(VgaState& vga, uint16_t offset, uint8_t* out, int count) {
     LoadLatches(vga, uint16_t(offset + count - 1));
 }
 
+void VgaReadRows(VgaState& vga, uint16_t offset, int pitch, uint8_t* out, int stride, int count,
+                 int rows) {
+    if (count <= 0 || rows <= 0) return;
+    const int last = int(offset) + (rows - 1) * pitch;
+    if (pitch <= 0 || last + count > 0x10000) {
+        for (int r = 0; r < rows; ++r)
+            VgaReadSpan(vga, uint16_t(offset + r * pitch), out + r * stride, count);
+        return;
+    }
+    // Reads leave the planes alone: only the latches of the last byte read remain.
+    for (int r = 0; r < rows; ++r)
+        ReadResults(vga, uint16_t(offset + r * pitch), out + r * stride, count);
+    LoadLatches(vga, uint16_t(last + count - 1));
+}
+
 void VgaWriteSpan(VgaState& vga, uint16_t offset, const uint8_t* values, int count) {
     if (count <= 0) return;
     if (Wraps(offset, count)) {

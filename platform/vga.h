@@ -63,8 +63,10 @@ void VgaReadSpan(VgaState& vga, uint16_t offset, uint8_t* out, int count);
 void VgaWriteSpan(VgaState& vga, uint16_t offset, const uint8_t* values, int count);
 void VgaFillSpan(VgaState& vga, uint16_t offset, uint8_t value, int count);
 void VgaCopySpan(VgaState& vga, uint16_t from, uint16_t to, int count);
-// Rows of count bytes from values, each stride bytes after the one before there and written
-// pitch bytes after the one before: the VgaWriteSpan of every row in turn.
+// Rows of count bytes, each pitch bytes after the one before in the window and stride bytes
+// after the one before in out or values: the VgaReadSpan or VgaWriteSpan of every row in turn.
+void VgaReadRows(VgaState& vga, uint16_t offset, int pitch, uint8_t* out, int stride, int count,
+                 int rows);
 void VgaWriteRows(VgaState& vga, uint16_t offset, int pitch, const uint8_t* values, int stride,
                   int count, int rows);
 
