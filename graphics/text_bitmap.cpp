@@ -27,7 +27,8 @@ constexpr uint8_t kBitMask = 8;
 constexpr int kWorkRows = 32;
 constexpr int kWorkBytes = 4;
 
-void Gc(uint8_t index, uint8_t value) { platform::OutW(kGcPort, uint16_t(index | value << 8)); }
+// The word that sets graphics controller register `index` to value.
+constexpr uint16_t Gc(uint8_t index, uint8_t value) { return uint16_t(index | value << 8); }
 
 uint16_t GetWord(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 void PutWord(uint8_t* p, uint16_t v) {
@@ -113,36 +114,43 @@ void PutBigEndian(uint8_t* p, uint64_t v) {
 // Sixteen bytes as eight 16-bit lanes, for shifts by the same count in every byte.
 using Lanes = uint16_t __attribute__((vector_size(16)));
 
-// out[k] := NOT the low byte of ((row[k] x 256 + row[k + 1]) shifted right by `shift`), for
-// k < count: the bits of row[] from bit 8 - shift on. Sixteen bytes a step: each byte's own
-// bits moved left and its right neighbour's moved right, shifted as 16-bit lanes and masked
-// to the bits that stay in their byte; the last step overlaps the one before (each byte
-// depends on row[] alone). Short rows eight bytes a step as one 64-bit number, or bytewise.
-void ShiftedInverse(const uint8_t* row, uint8_t* out, int count, int shift) {
+// For each of `rows` rows of row[], stride bytes apart, and k < count: out[k] := NOT the low
+// byte of ((row[k] x 256 + row[k + 1]) shifted right by `shift`), the bits of the row from bit
+// 8 - shift on; the rows packed in out[], count bytes each. Sixteen bytes a step: each byte's
+// own bits moved left and its right neighbour's moved right, shifted as 16-bit lanes and
+// masked to the bits that stay in their byte; the last step of a row overlaps the one before
+// (each byte depends on row[] alone). Short rows eight bytes a step as one 64-bit number, or
+// bytewise.
+void ShiftedInverse(const uint8_t* row, int stride, uint8_t* out, int count, int rows,
+                    int shift) {
     if (count >= 16) {
         const uint16_t l = uint16_t(uint8_t(0xFF << (8 - shift)) * 0x101);
         const uint16_t r = uint16_t(uint8_t(0xFF >> shift) * 0x101);
         const Lanes left = {l, l, l, l, l, l, l, l}, right = {r, r, r, r, r, r, r, r};
-        const auto step = [&](int k) {
-            Lanes own, next;
-            std::memcpy(&own, row + k, 16);
-            std::memcpy(&next, row + k + 1, 16);
-            const Lanes bits = ~(((own << (8 - shift)) & left) | ((next >> shift) & right));
-            std::memcpy(out + k, &bits, 16);
-        };
-        for (int k = 0; k + 16 < count; k += 16) step(k);
-        step(count - 16);
+        for (int y = 0; y < rows; ++y, row += stride, out += count) {
+            const auto step = [&](int k) {
+                Lanes own, next;
+                std::memcpy(&own, row + k, 16);
+                std::memcpy(&next, row + k + 1, 16);
+                const Lanes bits = ~(((own << (8 - shift)) & left) | ((next >> shift) & right));
+                std::memcpy(out + k, &bits, 16);
+            };
+            for (int k = 0; k + 16 < count; k += 16) step(k);
+            step(count - 16);
+        }
         return;
     }
-    int k = 0;
-    for (; k + 8 <= count; k += 8) {
-        uint64_t bits = BigEndian(row + k + 1);
-        if (shift != 0) bits = bits >> shift | uint64_t(row[k]) << (64 - shift);
-        PutBigEndian(out + k, ~bits);
-    }
-    for (; k < count; ++k) {
-        const unsigned pair = unsigned(row[k]) << 8 | row[k + 1];
-        out[k] = uint8_t(~(pair >> shift));
+    for (int y = 0; y < rows; ++y, row += stride, out += count) {
+        int k = 0;
+        for (; k + 8 <= count; k += 8) {
+            uint64_t bits = BigEndian(row + k + 1);
+            if (shift != 0) bits = bits >> shift | uint64_t(row[k]) << (64 - shift);
+            PutBigEndian(out + k, ~bits);
+        }
+        for (; k < count; ++k) {
+            const unsigned pair = unsigned(row[k]) << 8 | row[k + 1];
+            out[k] = uint8_t(~(pair >> shift));
+        }
     }
 }
 
@@ -208,10 +216,9 @@ void BlitTextBitmap(const uint8_t* buffer, Point at) {
     Shape shape;
     if (!ShapeOf(buffer, shape)) return;
     // Write mode 0 with the Bit Mask open: each byte written lands whole in all four planes.
-    Gc(kMode, 0x00);
-    Gc(kEnableSetReset, 0x00);
-    Gc(kBitMask, 0xFF);
-    Gc(kDataRotate, 0x00);
+    static constexpr uint16_t kCopyState[] = {Gc(kMode, 0x00), Gc(kEnableSetReset, 0x00),
+                                              Gc(kBitMask, 0xFF), Gc(kDataRotate, 0x00)};
+    platform::OutsW(kGcPort, kCopyState, 4);
     const int shift = at.X & 7;
     const int top = at.Y * kScreenBytesPerRow + (at.X >> 3);
     const uint8_t* rows = buffer + TextBitmapHeaderSize;
@@ -221,11 +228,9 @@ void BlitTextBitmap(const uint8_t* buffer, Point at) {
         const int batch = kBlockBytes / shape.bytes;
         for (int y = 0; y < shape.rows; y += batch) {
             const int n = std::min(batch, shape.rows - y);
-            for (int r = 0; r < n; ++r)
-                ShiftedInverse(rows + (y + r) * shape.stride, block + r * shape.bytes, shape.bytes,
-                               shift);
+            ShiftedInverse(rows + y * shape.stride, shape.stride, block, shape.bytes, n, shift);
             platform::VideoWriteRows(uint16_t(top + y * kScreenBytesPerRow), kScreenBytesPerRow,
-                                     block, shape.bytes, n);
+                                     block, shape.bytes, shape.bytes, n);
         }
         return;
     }
@@ -233,7 +238,7 @@ void BlitTextBitmap(const uint8_t* buffer, Point at) {
     for (int y = 0; y < shape.rows; ++y) {
         for (int from = 0; from < shape.bytes; from += kBlockBytes) {
             const int count = std::min(shape.bytes - from, kBlockBytes);
-            ShiftedInverse(rows + y * shape.stride + from, block, count, shift);
+            ShiftedInverse(rows + y * shape.stride + from, shape.stride, block, count, 1, shift);
             platform::VideoWriteSpan(uint16_t(top + y * kScreenBytesPerRow + from), block, count);
         }
     }

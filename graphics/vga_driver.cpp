@@ -416,10 +416,8 @@ void SaveRect(const Rect& r, uint8_t*& save) {
     // Plane by plane: each row of the block holds the row's bytes of planes 0 to 3.
     for (int plane = 0; plane < 4; ++plane) {
         Gc(kReadMapSelect, uint8_t(plane));
-        uint8_t* out = save + ScreenSaveHeaderSize + plane * width;
-        uint16_t row = offset;
-        for (int i = 0; i < rows; ++i, row = uint16_t(row + kBytesPerRow), out += 4 * width)
-            platform::VideoReadSpan(row, out, width);
+        platform::VideoReadRows(offset, kBytesPerRow, save + ScreenSaveHeaderSize + plane * width,
+                                4 * width, width, rows);
     }
 }
 
@@ -430,10 +428,8 @@ void RestoreRect(uint8_t*& save, bool free) {
     const int rows = GetWord(save + 4);
     for (int plane = 0; plane < 4; ++plane) {
         MapMask(uint8_t(1 << plane));
-        const uint8_t* in = save + ScreenSaveHeaderSize + plane * width;
-        uint16_t at = row;
-        for (int i = 0; i < rows; ++i, at = uint16_t(at + kBytesPerRow), in += 4 * width)
-            platform::VideoWriteSpan(at, in, width);
+        platform::VideoWriteRows(row, kBytesPerRow, save + ScreenSaveHeaderSize + plane * width,
+                                 4 * width, width, rows);
     }
     MapMask(0x0F);
     if (free) FreeSized(save);

@@ -310,10 +310,10 @@ uint8_t In(uint16_t port) {
 }
 
 namespace {
-void PortOut(uint16_t port, uint8_t value) {
+void PortOut(Machine& m, uint16_t port, uint8_t value) {
     if (port >= 0x3C0 && port <= 0x3DF) {
-        VgaOut(M().vga, port, value);
-        if (port == 0x3C0 || port == 0x3C9) M().video_dirty.store(1);
+        VgaOut(m.vga, port, value);
+        if (port == 0x3C0 || port == 0x3C9) m.video_dirty.store(1);
     } else if (port == 0x42 || port == 0x43 || port == 0x61) {
         SpeakerOut(port, value);
     }
@@ -323,15 +323,27 @@ void PortOut(uint16_t port, uint8_t value) {
 void Out(uint16_t port, uint8_t value) {
     detail::Service();
     detail::NoteActivity();
-    PortOut(port, value);
+    PortOut(M(), port, value);
 }
 
 // One instruction: what is pending is delivered before it, not between its two bytes.
-void OutW(uint16_t port, uint16_t value) {
+void OutW(uint16_t port, uint16_t value) { OutsW(port, &value, 1); }
+
+// One instruction too, however many words: what is pending is delivered before it.
+void OutsW(uint16_t port, const uint16_t* values, int count) {
     detail::Service();
     detail::NoteActivity();
-    PortOut(port, uint8_t(value));
-    PortOut(uint16_t(port + 1), uint8_t(value >> 8));
+    Machine& m = M();
+    if (port == 0x3C4 || port == 0x3CE) {
+        // The sequencer or the graphics controller: registers the picture shown does not
+        // depend on.
+        for (int i = 0; i < count; ++i) VgaOutW(m.vga, port, values[i]);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        PortOut(m, port, uint8_t(values[i]));
+        PortOut(m, uint16_t(port + 1), uint8_t(values[i] >> 8));
+    }
 }
 
 uint8_t VideoRead(uint16_t offset) {
@@ -359,6 +371,11 @@ void VideoReadSpan(uint16_t offset, uint8_t* out, int count) {
     VgaReadSpan(M().vga, offset, out, count);
 }
 
+void VideoReadRows(uint16_t offset, int pitch, uint8_t* out, int stride, int count, int rows) {
+    detail::NoteActivity();
+    VgaReadRows(M().vga, offset, pitch, out, stride, count, rows);
+}
+
 void VideoWriteSpan(uint16_t offset, const uint8_t* values, int count) {
     detail::NoteActivity();
     Machine& m = M();
@@ -366,10 +383,11 @@ void VideoWriteSpan(uint16_t offset, const uint8_t* values, int count) {
     MarkVideoDirty(m);
 }
 
-void VideoWriteRows(uint16_t offset, int pitch, const uint8_t* values, int count, int rows) {
+void VideoWriteRows(uint16_t offset, int pitch, const uint8_t* values, int stride, int count,
+                    int rows) {
     detail::NoteActivity();
     Machine& m = M();
-    VgaWriteRows(m.vga, offset, pitch, values, count, rows);
+    VgaWriteRows(m.vga, offset, pitch, values, stride, count, rows);
     MarkVideoDirty(m);
 }
 

@@ -50,6 +50,9 @@ Regs Int(uint8_t number, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t
 uint8_t In(uint16_t port);
 void Out(uint16_t port, uint8_t value);
 void OutW(uint16_t port, uint16_t value);  // low byte to port, high byte to port + 1
+// The OutW of values[0], values[1] ... in turn, as one string output (REP OUTSW): the
+// registers of an index/data pair set in one call.
+void OutsW(uint16_t port, const uint16_t* values, int count);
 
 // The graphics window at A000:offset, with the VGA's read and write semantics.
 uint8_t VideoRead(uint16_t offset);
@@ -62,9 +65,12 @@ void VideoReadSpan(uint16_t offset, uint8_t* out, int count);
 void VideoWriteSpan(uint16_t offset, const uint8_t* values, int count);
 void VideoFillSpan(uint16_t offset, uint8_t value, int count);
 void VideoCopySpan(uint16_t from, uint16_t to, int count);
-// Rows of count bytes from values, packed one after another, each pitch bytes after the one
-// before in the window: the VideoWriteSpan of every row in turn, in one call.
-void VideoWriteRows(uint16_t offset, int pitch, const uint8_t* values, int count, int rows);
+// Rows of count bytes, each pitch bytes after the one before in the window and stride bytes
+// after the one before in out or values: the VideoReadSpan or VideoWriteSpan of every row in
+// turn, in one call.
+void VideoReadRows(uint16_t offset, int pitch, uint8_t* out, int stride, int count, int rows);
+void VideoWriteRows(uint16_t offset, int pitch, const uint8_t* values, int stride, int count,
+                    int rows);
 
 // Conventional memory. Reading the BIOS tick count through these is a poll of the clock.
 uint8_t PeekB(uint16_t seg, uint16_t off);

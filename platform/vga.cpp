@@ -300,6 +300,26 @@ inline void CopyShort(uint8_t* out, const uint8_t* in, int count) {
     std::memcpy(out + count - 16, in + count - 16, 16);
 }
 
+// CopyShort of the same count bytes to `out` and the same offset of the three planes after
+// it, each 16 bytes loaded once for all four.
+inline void CopyToFourPlanes(uint8_t* out, const uint8_t* in, int count) {
+    constexpr size_t kPlane = sizeof(VgaState::planes[0]);
+    if (count < 16 || count > 128) {
+        for (int p = 0; p < 4; ++p) std::memcpy(out + p * kPlane, in, size_t(count));
+        return;
+    }
+    const auto step = [&](int i) {
+        uint8_t chunk[16];
+        std::memcpy(chunk, in + i, 16);
+        std::memcpy(out + i, chunk, 16);
+        std::memcpy(out + kPlane + i, chunk, 16);
+        std::memcpy(out + 2 * kPlane + i, chunk, 16);
+        std::memcpy(out + 3 * kPlane + i, chunk, 16);
+    };
+    for (int i = 0; i + 16 < count; i += 16) step(i);
+    step(count - 16);
+}
+
 // Writes of `values` (or of `fill` everywhere when values is null) to offset .., under
 // latches that the writes do not change.
 void WriteRun(VgaState& vga, uint16_t offset, const uint8_t* values, uint8_t fill, int count) {
@@ -340,6 +360,21 @@ void VgaReadSpan(VgaState& vga, uint16_t offset, uint8_t* out, int count) {
     LoadLatches(vga, uint16_t(offset + count - 1));
 }
 
+void VgaReadRows(VgaState& vga, uint16_t offset, int pitch, uint8_t* out, int stride, int count,
+                 int rows) {
+    if (count <= 0 || rows <= 0) return;
+    const int last = int(offset) + (rows - 1) * pitch;
+    if (pitch <= 0 || last + count > 0x10000) {
+        for (int r = 0; r < rows; ++r)
+            VgaReadSpan(vga, uint16_t(offset + r * pitch), out + r * stride, count);
+        return;
+    }
+    // Reads leave the planes alone: only the latches of the last byte read remain.
+    for (int r = 0; r < rows; ++r)
+        ReadResults(vga, uint16_t(offset + r * pitch), out + r * stride, count);
+    LoadLatches(vga, uint16_t(last + count - 1));
+}
+
 void VgaWriteSpan(VgaState& vga, uint16_t offset, const uint8_t* values, int count) {
     if (count <= 0) return;
     if (Wraps(offset, count)) {
@@ -351,23 +386,28 @@ void VgaWriteSpan(VgaState& vga, uint16_t offset, const uint8_t* values, int cou
     WriteRun(vga, offset, values, 0, count);
 }
 
-void VgaWriteRows(VgaState& vga, uint16_t offset, int pitch, const uint8_t* values, int count,
-                  int rows) {
+void VgaWriteRows(VgaState& vga, uint16_t offset, int pitch, const uint8_t* values, int stride,
+                  int count, int rows) {
     if (count <= 0 || rows <= 0) return;
     const WriteRegisters w = WriteRegistersOf(vga);
     const bool plain = w.mode == 0 && w.rotate == 0 && w.function == 0 && w.bit_mask == 0xFF &&
                        (w.enable & w.map_mask) == 0;
     if (!plain || pitch <= 0 || int(offset) + (rows - 1) * pitch + count > 0x10000) {
         for (int r = 0; r < rows; ++r)
-            VgaWriteSpan(vga, uint16_t(offset + r * pitch), values + r * count, count);
+            VgaWriteSpan(vga, uint16_t(offset + r * pitch), values + r * stride, count);
         return;
     }
     // The bytes land as they are, row after row in every plane written (the usual copy of a
     // block to the screen).
+    if (w.map_mask == 0x0F) {
+        uint8_t* out = vga.planes[0] + offset;
+        for (int r = 0; r < rows; ++r) CopyToFourPlanes(out + r * pitch, values + r * stride, count);
+        return;
+    }
     for (int p = 0; p < 4; ++p) {
         if (!((w.map_mask >> p) & 1)) continue;
         uint8_t* out = vga.planes[p] + offset;
-        for (int r = 0; r < rows; ++r) CopyShort(out + r * pitch, values + r * count, count);
+        for (int r = 0; r < rows; ++r) CopyShort(out + r * pitch, values + r * stride, count);
     }
 }
 
@@ -483,6 +523,22 @@ void VgaOut(VgaState& vga, uint16_t port, uint8_t value) {
             break;
         default:
             break;
+    }
+}
+
+void VgaOutW(VgaState& vga, uint16_t port, uint16_t value) {
+    // The graphics controller's and the sequencer's index and data, the drawing code's
+    // register writes, straight to their registers.
+    const uint8_t index = uint8_t(value), data = uint8_t(value >> 8);
+    if (port == 0x3CE) {
+        vga.gc_index = index;
+        if (index < kGcCount) vga.gc[index] = data;
+    } else if (port == 0x3C4) {
+        vga.seq_index = index;
+        if (index < kSeqCount) vga.seq[index] = data;
+    } else {
+        VgaOut(vga, port, index);
+        VgaOut(vga, uint16_t(port + 1), data);
     }
 }
 

@@ -63,10 +63,12 @@ void VgaReadSpan(VgaState& vga, uint16_t offset, uint8_t* out, int count);
 void VgaWriteSpan(VgaState& vga, uint16_t offset, const uint8_t* values, int count);
 void VgaFillSpan(VgaState& vga, uint16_t offset, uint8_t value, int count);
 void VgaCopySpan(VgaState& vga, uint16_t from, uint16_t to, int count);
-// Rows of count bytes from values, packed one after another, each written pitch bytes after
-// the one before: the VgaWriteSpan of every row in turn.
-void VgaWriteRows(VgaState& vga, uint16_t offset, int pitch, const uint8_t* values, int count,
-                  int rows);
+// Rows of count bytes, each pitch bytes after the one before in the window and stride bytes
+// after the one before in out or values: the VgaReadSpan or VgaWriteSpan of every row in turn.
+void VgaReadRows(VgaState& vga, uint16_t offset, int pitch, uint8_t* out, int stride, int count,
+                 int rows);
+void VgaWriteRows(VgaState& vga, uint16_t offset, int pitch, const uint8_t* values, int stride,
+                  int count, int rows);
 
 // Port I/O for 3C0h-3CFh (attribute, sequencer, DAC, graphics controller). Reading input
 // status 1 (3DAh; 3BAh in mode 07h) resets the attribute flip-flop and alternates between
@@ -74,6 +76,8 @@ void VgaWriteRows(VgaState& vga, uint16_t offset, int pitch, const uint8_t* valu
 // miscellaneous output value of the current mode. Registers beyond those of VgaState and
 // other ports are ignored (In returns FFh).
 void VgaOut(VgaState& vga, uint16_t port, uint8_t value);
+// A 16-bit write: VgaOut(port, low byte), then VgaOut(port + 1, high byte).
+void VgaOutW(VgaState& vga, uint16_t port, uint16_t value);
 uint8_t VgaIn(VgaState& vga, uint16_t port);
 
 // The 4-bit colour index stored at pixel (x, y) of mode 12h (640x480, 80 bytes a row); 0

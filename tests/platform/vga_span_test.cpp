@@ -138,7 +138,7 @@ TEST_F(VgaSpanTest, RunsMatchByteAtATime) {
 }
 
 TEST_F(VgaSpanTest, RowsMatchTheirSpans) {
-    for (int trial = 0; trial < 1500; ++trial) {
+    for (int trial = 0; trial < 3000; ++trial) {
         *span = *base;
         RandomRegisters(*span);
         if (trial % 2 == 0) {
@@ -153,14 +153,29 @@ TEST_F(VgaSpanTest, RowsMatchTheirSpans) {
         // Rows a screen row apart, packed, overlapping, or anywhere.
         const int pitches[] = {80, count, 1, int(random() % 300) - 20};
         const int pitch = pitches[random() % 4];
+        // The rows in memory packed, a few bytes apart, or one plane's of a saved area.
+        const int strides[] = {count, count + int(random() % 40), 4 * count};
+        const int stride = strides[random() % 3];
         const uint16_t offset = RandomOffset();
-        SCOPED_TRACE(Describe("rows", offset, uint16_t(pitch), count));
-        std::vector<uint8_t> values(size_t(count * rows) + 1);
+        SCOPED_TRACE(Describe("rows", offset, uint16_t(pitch), count) + " stride " +
+                     std::to_string(stride));
+        std::vector<uint8_t> values(size_t(stride * rows + count) + 1);
+        if (trial % 4 >= 2) {
+            // Reads, into a buffer whose gaps between the rows stay as they were.
+            std::vector<uint8_t> got(values.size(), 0xEE), want(values.size(), 0xEE);
+            VgaReadRows(*span, offset, pitch, got.data(), stride, count, rows);
+            for (int r = 0; r < rows; ++r)
+                for (int i = 0; i < count; ++i)
+                    want[size_t(r * stride + i)] = VgaRead(*loop, uint16_t(offset + r * pitch + i));
+            ASSERT_EQ(got, want);
+            ExpectSame();
+            continue;
+        }
         for (auto& v : values) v = uint8_t(random());
-        VgaWriteRows(*span, offset, pitch, values.data(), count, rows);
+        VgaWriteRows(*span, offset, pitch, values.data(), stride, count, rows);
         for (int r = 0; r < rows; ++r)
             for (int i = 0; i < count; ++i)
-                VgaWrite(*loop, uint16_t(offset + r * pitch + i), values[size_t(r * count + i)]);
+                VgaWrite(*loop, uint16_t(offset + r * pitch + i), values[size_t(r * stride + i)]);
         ExpectSame();
     }
 }

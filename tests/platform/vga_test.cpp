@@ -393,6 +393,24 @@ TEST_F(VgaTest, IndexDataPortsReachRegisters) {
     EXPECT_EQ(VgaIn(vga(), 0x3D0), 0xFF);
 }
 
+TEST_F(VgaTest, WordWriteIsItsTwoByteWrites) {
+    // Every port of the adapter, indexes in range and past it, in any state of the
+    // attribute flip-flop and the DAC's component counter.
+    auto bytes = std::make_unique<VgaState>(vga());
+    uint32_t seed = 1;
+    for (int trial = 0; trial < 2000; ++trial) {
+        seed = seed * 1103515245u + 12345u;
+        const uint16_t port = uint16_t(0x3C0 + (seed >> 8) % 16);
+        const uint8_t index = uint8_t(seed >> 24) % (trial % 2 ? 24 : 256);
+        const uint16_t value = uint16_t((seed >> 16 & 0xFF) << 8 | index);
+        VgaOutW(vga(), port, value);
+        VgaOut(*bytes, port, uint8_t(value));
+        VgaOut(*bytes, uint16_t(port + 1), uint8_t(value >> 8));
+        ASSERT_EQ(std::memcmp(bytes.get(), state.get(), sizeof(VgaState)), 0)
+            << "port " << std::hex << port << " value " << value;
+    }
+}
+
 TEST_F(VgaTest, AttributeFlipFlop) {
     VgaIn(vga(), 0x3DA);
     VgaOut(vga(), 0x3C0, 0x05);  // index
