@@ -1,20 +1,14 @@
 #include "graphics/image.h"
 
 #include "graphics/vga_driver.h"
+#include "graphics/vga_registers.h"
 #include "platform/pc.h"
 
 namespace orlo {
 
 namespace {
 
-constexpr uint16_t kGcPort = 0x3CE;
-constexpr int kBytesPerRow = 80;
-
-// Graphics controller registers.
-constexpr uint8_t kSetReset = 0;
-constexpr uint8_t kBitMask = 8;
-
-void Gc(uint8_t index, uint8_t value) { platform::OutW(kGcPort, uint16_t(index | value << 8)); }
+using namespace vga;
 
 // Inside the bracket: the latches take the byte, and the Bit Mask's pixels the colour.
 void Touch(uint16_t offset, uint8_t mask) {

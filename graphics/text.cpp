@@ -4,23 +4,14 @@
 #include <cstring>
 
 #include "graphics/vga_driver.h"
+#include "graphics/vga_registers.h"
 #include "platform/pc.h"
 
 namespace orlo {
 
 namespace {
 
-constexpr uint16_t kGcPort = 0x3CE;
-constexpr int kBytesPerRow = 80;
-
-// Graphics controller registers.
-constexpr uint8_t kEnableSetReset = 1;
-constexpr uint8_t kDataRotate = 3;
-constexpr uint8_t kMode = 5;
-constexpr uint8_t kColourDontCare = 7;
-constexpr uint8_t kBitMask = 8;
-
-void Gc(uint8_t index, uint8_t value) { platform::OutW(kGcPort, uint16_t(index | value << 8)); }
+using namespace vga;
 
 // One glyph row in the making: the widest cell (255 pixels and a bold extra of 255) covers
 // 64 bytes, and the row keeps one byte more for what a shift carries out of the cell.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "graphics/text.h"
+#include "graphics/vga_registers.h"
 #include "platform/pc.h"
 #include "system/heap.h"
 
@@ -12,23 +13,14 @@ namespace orlo {
 
 namespace {
 
-constexpr uint16_t kGcPort = 0x3CE;
-constexpr int kScreenBytesPerRow = 80;
+using namespace vga;
+
 // What BlitTextBitmap turns into screen bytes before each write.
 constexpr int kBlockBytes = 2048;
-
-// Graphics controller registers.
-constexpr uint8_t kEnableSetReset = 1;
-constexpr uint8_t kDataRotate = 3;
-constexpr uint8_t kMode = 5;
-constexpr uint8_t kBitMask = 8;
 
 // The work area of one glyph.
 constexpr int kWorkRows = 32;
 constexpr int kWorkBytes = 4;
-
-// The word that sets graphics controller register `index` to value.
-constexpr uint16_t Gc(uint8_t index, uint8_t value) { return uint16_t(index | value << 8); }
 
 uint16_t GetWord(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 void PutWord(uint8_t* p, uint16_t v) {
@@ -216,11 +208,12 @@ void BlitTextBitmap(const uint8_t* buffer, Point at) {
     Shape shape;
     if (!ShapeOf(buffer, shape)) return;
     // Write mode 0 with the Bit Mask open: each byte written lands whole in all four planes.
-    static constexpr uint16_t kCopyState[] = {Gc(kMode, 0x00), Gc(kEnableSetReset, 0x00),
-                                              Gc(kBitMask, 0xFF), Gc(kDataRotate, 0x00)};
+    static constexpr uint16_t kCopyState[] = {
+        RegisterWord(kMode, 0x00), RegisterWord(kEnableSetReset, 0x00),
+        RegisterWord(kBitMask, 0xFF), RegisterWord(kDataRotate, 0x00)};
     platform::OutsW(kGcPort, kCopyState, 4);
     const int shift = at.X & 7;
-    const int top = at.Y * kScreenBytesPerRow + (at.X >> 3);
+    const int top = at.Y * kBytesPerRow + (at.X >> 3);
     const uint8_t* rows = buffer + TextBitmapHeaderSize;
     uint8_t block[kBlockBytes];
     if (shape.bytes <= kBlockBytes) {
@@ -229,7 +222,7 @@ void BlitTextBitmap(const uint8_t* buffer, Point at) {
         for (int y = 0; y < shape.rows; y += batch) {
             const int n = std::min(batch, shape.rows - y);
             ShiftedInverse(rows + y * shape.stride, shape.stride, block, shape.bytes, n, shift);
-            platform::VideoWriteRows(uint16_t(top + y * kScreenBytesPerRow), kScreenBytesPerRow,
+            platform::VideoWriteRows(uint16_t(top + y * kBytesPerRow), kBytesPerRow,
                                      block, shape.bytes, shape.bytes, n);
         }
         return;
@@ -239,7 +232,7 @@ void BlitTextBitmap(const uint8_t* buffer, Point at) {
         for (int from = 0; from < shape.bytes; from += kBlockBytes) {
             const int count = std::min(shape.bytes - from, kBlockBytes);
             ShiftedInverse(rows + y * shape.stride + from, shape.stride, block, count, 1, shift);
-            platform::VideoWriteSpan(uint16_t(top + y * kScreenBytesPerRow + from), block, count);
+            platform::VideoWriteSpan(uint16_t(top + y * kBytesPerRow + from), block, count);
         }
     }
 }

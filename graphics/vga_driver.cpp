@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/vga_registers.h"
 #include "platform/pc.h"
 #include "system/heap.h"
 
@@ -18,24 +19,7 @@ const FillPattern CheckerPattern = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x
 
 namespace {
 
-constexpr uint16_t kGcPort = 0x3CE;
-constexpr uint16_t kSeqPort = 0x3C4;
-constexpr int kBytesPerRow = 80;
-
-// Graphics controller registers.
-constexpr uint8_t kSetReset = 0;
-constexpr uint8_t kEnableSetReset = 1;
-constexpr uint8_t kColourCompare = 2;
-constexpr uint8_t kDataRotate = 3;
-constexpr uint8_t kReadMapSelect = 4;
-constexpr uint8_t kMode = 5;
-constexpr uint8_t kBitMask = 8;
-
-// Sequencer register.
-constexpr uint8_t kMapMask = 2;
-
-void Gc(uint8_t index, uint8_t value) { platform::OutW(kGcPort, uint16_t(index | value << 8)); }
-void MapMask(uint8_t planes) { platform::OutW(kSeqPort, uint16_t(kMapMask | planes << 8)); }
+using namespace vga;
 
 void VideoInt(platform::Regs& r) { platform::Int(0x10, r); }
 
