@@ -255,14 +255,41 @@ bool IgnoresValue(const WriteRegisters& w, int p) {
     return w.mode == 1 || (w.mode == 0 && ((w.enable >> p) & 1));
 }
 
-// Up to eight bytes from p as one word, the first in the lowest byte.
+constexpr uint64_t Broadcast(uint8_t byte) { return byte * 0x0101010101010101ull; }
+
+// Up to eight bytes from p as one word, the first in the lowest byte. A short load is put
+// together in a register: a word read back from bytes just stored one at a time waits for the
+// stores to drain.
 uint64_t Load(const uint8_t* p, int count) {
     uint64_t word = 0;
-    std::memcpy(&word, p, size_t(count));
+    if (count == 8) {
+        std::memcpy(&word, p, 8);
+        return word;
+    }
+    for (int i = 0; i < count; ++i) word |= uint64_t(p[i]) << (8 * i);
     return word;
 }
 
-constexpr uint64_t Broadcast(uint8_t byte) { return byte * 0x0101010101010101ull; }
+// The low count bytes of word to p.
+void Store(uint8_t* p, uint64_t word, int count) {
+    if (count == 8) {
+        std::memcpy(p, &word, 8);
+        return;
+    }
+    for (int i = 0; i < count; ++i) p[i] = uint8_t(word >> (8 * i));
+}
+
+// memset for runs of about a screen row: eight-byte stores, the last overlapping the one
+// before (a string store takes longer to start than such a row takes to fill).
+inline void FillShort(uint8_t* out, uint8_t value, int count) {
+    if (count < 8 || count > 128) {
+        std::memset(out, value, size_t(count));
+        return;
+    }
+    const uint64_t word = Broadcast(value);
+    for (int i = 0; i + 8 < count; i += 8) std::memcpy(out + i, &word, 8);
+    std::memcpy(out + count - 8, &word, 8);
+}
 
 // For n bytes: out := the function of the source and the latch byte, through the mask, over
 // the latch byte; the loop of Written for one plane, with the function chosen once. Every
@@ -274,8 +301,7 @@ void MergeRun(int function, uint8_t* out, const uint8_t* latch, int n, Source so
     const auto run = [&](auto combine) {
         const auto step = [&](int i, int k) {
             const uint64_t l = Load(latch + i, k), m = mask(i, k);
-            const uint64_t result = (combine(source(i, k), l) & m) | (l & ~m);
-            std::memcpy(out + i, &result, size_t(k));
+            Store(out + i, (combine(source(i, k), l) & m) | (l & ~m), k);
         };
         int i = 0;
         for (; i + 8 <= n; i += 8) step(i, 8);
@@ -455,7 +481,7 @@ void VgaCopySpan(VgaState& vga, uint16_t from, uint16_t to, int count) {
             if (w.mode == 1) {
                 std::memmove(out, in, size_t(n));
             } else if (IgnoresValue(w, p) && w.function == 0 && w.bit_mask == 0xFF) {
-                std::memset(out, Expand(w.set_reset, p), size_t(n));
+                FillShort(out, Expand(w.set_reset, p), n);
             } else if (IgnoresValue(w, p)) {
                 // Solid drawing: the set/reset colour through the bit mask.
                 const uint64_t colour = Broadcast(Expand(w.set_reset, p));
