@@ -1,5 +1,6 @@
 // Run-length images: the header, the runs row by row, the transparent first colour and the
 // write operation, pixel by pixel against a reference picture.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -124,6 +125,38 @@ TEST_F(ImageTest, TheWriteOperationApplies) {
         SetWriteOperation(OpCopy);
         Reference(expected, 5, 200, kPicture, 0, op);
         EXPECT_TRUE(ScreenIs(expected)) << "operation " << int(op);
+    }
+}
+
+// Large images are drawn a band of rows at a time: every band, and the rows where one ends
+// and the next begins, get their runs, at every write operation and at edges inside bytes.
+TEST_F(ImageTest, AnImageOfManyRowsIsDrawnWholeAcrossItsBands) {
+    constexpr int kWidth = 611, kRows = 150;
+    uint32_t seed = 7;
+    const auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % unsigned(n));
+    };
+    Rows rows(kRows);
+    for (auto& row : rows) {
+        for (int left = kWidth; left > 0;) {
+            const int length = std::min(left, 1 + next(40));
+            row.push_back({uint8_t(next(16)), length});
+            left -= length;
+        }
+    }
+    const std::vector<uint8_t> bytes = Encode(kWidth, rows);
+    ASSERT_TRUE(Image::Fits(bytes));
+    for (uint8_t op : {OpCopy, OpXor}) {
+        for (int x : {0, 5, 29}) {
+            Picture expected = Picture::Noise(uint32_t(x + op));
+            Show(expected);
+            SetWriteOperation(op);
+            DrawImage(int16_t(x), 317, false, Image(bytes));
+            SetWriteOperation(OpCopy);
+            Reference(expected, x, 317, rows, rows[0][0].colour, op);
+            EXPECT_TRUE(ScreenIs(expected)) << "operation " << int(op) << " at x " << x;
+        }
     }
 }
 
