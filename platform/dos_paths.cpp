@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace platform {
 
@@ -27,7 +28,16 @@ bool MapDrive(Machine& m, char letter, const std::string& host_dir, const std::s
     int i = std::toupper(static_cast<unsigned char>(letter)) - 'A';
     if (i < 0 || i >= 26) return false;
     Drive& d = m.dos.drives[i];
-    if (host_dir.empty() || host_dir.size() >= sizeof d.host_dir) return false;
+    // Named from here: programs start in their own drive's directory, where a relative name
+    // would lead elsewhere.
+    std::string dir = host_dir;
+    if (!dir.empty() && dir[0] != '/') {
+        std::error_code error;
+        const std::filesystem::path here = std::filesystem::current_path(error);
+        if (error) return false;
+        dir = (here / dir).string();
+    }
+    if (dir.empty() || dir.size() >= sizeof d.host_dir) return false;
     d = Drive{};
     d.mapped = 1;
     d.hard_disk = 1;
@@ -40,7 +50,7 @@ bool MapDrive(Machine& m, char letter, const std::string& host_dir, const std::s
         if (n == sizeof d.label - 1) break;
         if (c >= 0x20 && c < 0x7F) d.label[n++] = char(std::toupper(static_cast<unsigned char>(c)));
     }
-    std::strncpy(d.host_dir, host_dir.c_str(), sizeof d.host_dir - 1);
+    std::strncpy(d.host_dir, dir.c_str(), sizeof d.host_dir - 1);
     std::memset(m.dos.current_dir[i], 0, sizeof m.dos.current_dir[i]);
     return true;
 }

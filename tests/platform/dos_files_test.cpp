@@ -718,3 +718,22 @@ TEST_F(DosTest, ParseFileNameAdvancesSi) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drive named relative to the current directory stays that directory when the process moves
+// on (the host starts programs in their own drive's directory).
+TEST_F(DosTest, ADriveNamedRelativeToHereKeepsItsDirectory) {
+    fs::create_directories(root_ / "rel");
+    Write(root_ / "rel" / "HERE.TXT", "here");
+    const fs::path before = fs::current_path();
+    fs::current_path(root_);
+    ASSERT_TRUE(MapDrive(m, 'G', "rel", "", false, nullptr));
+    fs::current_path(C());
+    const int handle = Open("G:\\HERE.TXT", 0);
+    fs::current_path(before);
+    EXPECT_GT(handle, 0);
+    EXPECT_EQ(DosPath(m, (root_ / "rel" / "HERE.TXT").string()).value_or("(none)"), "G:\\HERE.TXT");
+}
+
+}  // namespace
