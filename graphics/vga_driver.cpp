@@ -71,8 +71,9 @@ void ColumnCore(int x, int y, int count, uint8_t colour, uint8_t solid) {
     Gc(kSetReset, colour);
     Gc(kBitMask, uint8_t(0x80 >> (x & 7)));
     uint16_t offset = ByteOffset(x, y);
+    // Every row, or every other row for a dotted column.
     const int step = solid == 0xFF ? 1 : 2;
-    for (int i = 0; i < count; i += step) Touch(uint16_t(offset + i * kBytesPerRow));
+    platform::VideoCopyRows(offset, offset, step * kBytesPerRow, 1, (count + step - 1) / step);
     Gc(kSetReset, 0);
 }
 
@@ -110,6 +111,12 @@ void FillCore(int x1, int y1, int x2, int y2, uint8_t colour, const FillPattern&
         const auto rows = [&](uint8_t mask, int from, int count) {
             if (mask == 0 || count <= 0) return;  // draws nothing
             Gc(kBitMask, mask);
+            if (one_pattern) {
+                platform::VideoCopyRows(uint16_t(ByteOffset(x1, y1) + from),
+                                        uint16_t(ByteOffset(x1, y1) + from), kBytesPerRow, count,
+                                        y2 - y1 + 1);
+                return;
+            }
             for (int y = y1; y <= y2; ++y) {
                 if (pattern[y & 7] != bits) continue;
                 Touch(uint16_t(ByteOffset(x1, y) + from), count);
@@ -373,11 +380,7 @@ void ScrollRectRows(const Rect& r, int16_t dy) {
     uint16_t from = ByteOffset(r.A.X, dy < 0 ? r.A.Y : r.B.Y);
     uint16_t to = uint16_t(from + dy * kBytesPerRow);
     Gc(kMode, 0x01);  // write mode 1: each write stores the four latches
-    for (int i = 0; i < rows; ++i) {
-        platform::VideoCopySpan(from, to, width);
-        from = uint16_t(from + step);
-        to = uint16_t(to + step);
-    }
+    platform::VideoCopyRows(from, to, step, width, rows);
     Gc(kMode, 0x00);
 }
 

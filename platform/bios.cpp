@@ -405,4 +405,11 @@ void VideoCopySpan(uint16_t from, uint16_t to, int count) {
     MarkVideoDirty(m);
 }
 
+void VideoCopyRows(uint16_t from, uint16_t to, int pitch, int count, int rows) {
+    detail::NoteActivity();
+    Machine& m = M();
+    VgaCopyRows(m.vga, from, to, pitch, count, rows);
+    MarkVideoDirty(m);
+}
+
 }  // namespace platform

@@ -71,6 +71,8 @@ void VideoCopySpan(uint16_t from, uint16_t to, int count);
 void VideoReadRows(uint16_t offset, int pitch, uint8_t* out, int stride, int count, int rows);
 void VideoWriteRows(uint16_t offset, int pitch, const uint8_t* values, int stride, int count,
                     int rows);
+// The VideoCopySpan of every row in turn, row r from from + r * pitch to to + r * pitch.
+void VideoCopyRows(uint16_t from, uint16_t to, int pitch, int count, int rows);
 
 // Conventional memory. Reading the BIOS tick count through these is a poll of the clock.
 uint8_t PeekB(uint16_t seg, uint16_t off);

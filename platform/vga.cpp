@@ -448,32 +448,33 @@ void VgaFillSpan(VgaState& vga, uint16_t offset, uint8_t value, int count) {
     WriteRun(vga, offset, nullptr, value, count);
 }
 
-void VgaCopySpan(VgaState& vga, uint16_t from, uint16_t to, int count) {
-    if (count <= 0) return;
-    // Byte i is read before it is written, and earlier writes went to bytes before to + i: so
-    // unless the destination starts inside the source after its start, every read sees the
-    // source as it was.
-    const bool overruns = to > from && to < from + count;
-    if (overruns || Wraps(from, count) || Wraps(to, count)) {
-        for (int i = 0; i < count; ++i)
-            VgaWrite(vga, uint16_t(to + i), VgaRead(vga, uint16_t(from + i)));
-        return;
-    }
-    const WriteRegisters w = WriteRegistersOf(vga);
-    uint8_t last[4];
-    for (int p = 0; p < 4; ++p) last[p] = vga.planes[p][from + count - 1];
-    bool needs_values = false;
-    for (int p = 0; p < 4; ++p) {
-        if (((w.map_mask >> p) & 1) && !IgnoresValue(w, p)) needs_values = true;
-    }
+namespace {
 
+// What a copy of runs does with the registers as they stand, worked out once for all its rows.
+struct CopyPlan {
+    WriteRegisters w;
+    bool needs_values = false;  // some enabled plane takes the bytes read
+};
+
+CopyPlan PlanCopy(const VgaState& vga) {
+    CopyPlan plan{WriteRegistersOf(vga)};
+    for (int p = 0; p < 4; ++p) {
+        if (((plan.w.map_mask >> p) & 1) && !IgnoresValue(plan.w, p)) plan.needs_values = true;
+    }
+    return plan;
+}
+
+// The bytes of VgaCopySpan for a run that neither wraps nor starts inside its source after
+// the source's start; the latches are the caller's.
+void CopyRun(VgaState& vga, const CopyPlan& plan, uint16_t from, uint16_t to, int count) {
+    const WriteRegisters& w = plan.w;
     // In pieces, each read before any of it is written.
     constexpr int kPiece = 512;
     uint8_t values[kPiece];  // filled before use
     for (int done = 0; done < count; done += kPiece) {
         const int n = std::min(kPiece, count - done);
         const uint16_t source = uint16_t(from + done);
-        if (needs_values) ReadResults(vga, source, values, n);
+        if (plan.needs_values) ReadResults(vga, source, values, n);
         for (int p = 0; p < 4; ++p) {
             if (!((w.map_mask >> p) & 1)) continue;
             const uint8_t* in = vga.planes[p] + source;
@@ -499,7 +500,53 @@ void VgaCopySpan(VgaState& vga, uint16_t from, uint16_t to, int count) {
             }
         }
     }
+}
+
+// Whether VgaCopySpan(from, to, count) must go byte by byte: the destination starts inside
+// the source after its start, or a run wraps. Otherwise byte i is read before it is written,
+// and earlier writes went to bytes before to + i, so every read sees the source as it was.
+bool CopiesByteByByte(uint16_t from, uint16_t to, int count) {
+    const bool overruns = to > from && to < from + count;
+    return overruns || Wraps(from, count) || Wraps(to, count);
+}
+
+void CopyBytes(VgaState& vga, uint16_t from, uint16_t to, int count) {
+    for (int i = 0; i < count; ++i) VgaWrite(vga, uint16_t(to + i), VgaRead(vga, uint16_t(from + i)));
+}
+
+// The latches a copy of the run from `from` leaves: its last byte as it was read.
+void LastOfRun(const VgaState& vga, uint16_t from, int count, uint8_t* last) {
+    for (int p = 0; p < 4; ++p) last[p] = vga.planes[p][from + count - 1];
+}
+
+}  // namespace
+
+void VgaCopySpan(VgaState& vga, uint16_t from, uint16_t to, int count) {
+    if (count <= 0) return;
+    if (CopiesByteByByte(from, to, count)) {
+        CopyBytes(vga, from, to, count);
+        return;
+    }
+    uint8_t last[4];
+    LastOfRun(vga, from, count, last);
+    CopyRun(vga, PlanCopy(vga), from, to, count);
     std::memcpy(vga.latch, last, sizeof(last));
+}
+
+void VgaCopyRows(VgaState& vga, uint16_t from, uint16_t to, int pitch, int count, int rows) {
+    if (count <= 0 || rows <= 0) return;
+    const CopyPlan plan = PlanCopy(vga);
+    uint8_t last[4];
+    for (int r = 0; r < rows; ++r) {
+        const uint16_t source = uint16_t(from + r * pitch), target = uint16_t(to + r * pitch);
+        if (CopiesByteByByte(source, target, count)) {
+            CopyBytes(vga, source, target, count);
+            continue;
+        }
+        LastOfRun(vga, source, count, last);
+        CopyRun(vga, plan, source, target, count);
+        std::memcpy(vga.latch, last, sizeof(last));
+    }
 }
 
 void VgaOut(VgaState& vga, uint16_t port, uint8_t value) {

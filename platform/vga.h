@@ -69,6 +69,8 @@ void VgaReadRows(VgaState& vga, uint16_t offset, int pitch, uint8_t* out, int st
                  int rows);
 void VgaWriteRows(VgaState& vga, uint16_t offset, int pitch, const uint8_t* values, int stride,
                   int count, int rows);
+// The VgaCopySpan of every row in turn, row r from from + r * pitch to to + r * pitch.
+void VgaCopyRows(VgaState& vga, uint16_t from, uint16_t to, int pitch, int count, int rows);
 
 // Port I/O for 3C0h-3CFh (attribute, sequencer, DAC, graphics controller). Reading input
 // status 1 (3DAh; 3BAh in mode 07h) resets the attribute flip-flop and alternates between

@@ -180,4 +180,31 @@ TEST_F(VgaSpanTest, RowsMatchTheirSpans) {
     }
 }
 
+// Copies of rows: in place (drawing through the latches), a row up or down (scrolling), or
+// anywhere, with rows packed, overlapping or apart.
+TEST_F(VgaSpanTest, CopiedRowsMatchByteAtATime) {
+    for (int trial = 0; trial < 3000; ++trial) {
+        *span = *base;
+        RandomRegisters(*span);
+        *loop = *span;
+        const int count = RandomCount() % 200, rows = int(random() % 30);
+        const int pitches[] = {80, -80, count, int(random() % 300) - 150};
+        const int pitch = pitches[random() % 4];
+        const uint16_t from = RandomOffset();
+        uint16_t to;
+        switch (random() % 3) {
+            case 0: to = from; break;
+            case 1: to = uint16_t(from + (random() % 2 ? 80 : -80)); break;
+            default: to = RandomOffset(); break;
+        }
+        SCOPED_TRACE(Describe("copy rows", from, to, count) + " pitch " + std::to_string(pitch) +
+                     " rows " + std::to_string(rows));
+        VgaCopyRows(*span, from, to, pitch, count, rows);
+        for (int r = 0; r < rows; ++r)
+            for (int i = 0; i < count; ++i)
+                VgaWrite(*loop, uint16_t(to + r * pitch + i), VgaRead(*loop, uint16_t(from + r * pitch + i)));
+        ExpectSame();
+    }
+}
+
 }  // namespace
