@@ -45,14 +45,49 @@ int ItalicMove(int r, int pivot, int slant) {
     return -((r - pivot) * slant / pivot + 1);
 }
 
-// A read to load the latches, then the colour through the Bit Mask. An empty mask would
-// change nothing, so the byte is not touched (most glyph rows are blank at the top and
-// bottom).
+// The screen rows a line of text is drawn in, plane by plane, while DrawTextLine draws it:
+// its glyphs are painted here and the rows written back once.
+constexpr int kBandRows = 32;
+struct LineBand {
+    uint16_t top = 0;  // offset of the first row
+    int bytes = 0;     // of the rows, in each plane
+    uint8_t planes[4][kBandRows * kBytesPerRow];
+};
+LineBand* Band = nullptr;
+
+// A read to load the latches, then the colour through the Bit Mask (write mode 2): the mask's
+// pixels take the colour, the others keep theirs. An empty mask would change nothing, so the
+// byte is not touched (most glyph rows are blank at the top and bottom).
 void Paint(uint16_t offset, uint8_t mask, uint8_t colour) {
     if (mask == 0) return;
+    if (Band != nullptr && offset >= Band->top && offset - Band->top < Band->bytes) {
+        for (int p = 0; p < 4; ++p) {
+            uint8_t& byte = Band->planes[p][offset - Band->top];
+            byte = uint8_t(((colour >> p) & 1 ? mask : 0) | (byte & ~mask));
+        }
+        return;
+    }
     Gc(kBitMask, mask);
     platform::VideoRead(offset);
     platform::VideoWrite(offset, colour);
+}
+
+// Takes the rows of a line from the screen into band, and back.
+void ReadBand(LineBand& band) {
+    Gc(kMode, 0x00);
+    for (int p = 0; p < 4; ++p) {
+        Gc(kReadMapSelect, uint8_t(p));
+        platform::VideoReadSpan(band.top, band.planes[p], band.bytes);
+    }
+}
+void WriteBand(const LineBand& band) {
+    Gc(kMode, 0x00);
+    Gc(kBitMask, 0xFF);
+    for (int p = 0; p < 4; ++p) {
+        MapMask(uint8_t(1 << p));
+        platform::VideoWriteSpan(band.top, band.planes[p], band.bytes);
+    }
+    MapMask(0x0F);
 }
 
 uint8_t ColourAt(TextColours colours, size_t index) {
@@ -124,8 +159,11 @@ void DrawGlyph(TextCursor& cursor, uint8_t background, uint8_t foreground, uint8
     const int start_bit = cursor.BitOffset;
     uint16_t row_start = start;
     for (int r = 0; r < font.Height(); ++r, row_start = uint16_t(row_start + kBytesPerRow)) {
-        uint8_t glyph[kRowBuffer] = {};
-        uint8_t back[kRowBuffer] = {};
+        // Only the cell and the byte after it are ever read.
+        uint8_t glyph[kRowBuffer];
+        uint8_t back[kRowBuffer];
+        std::memset(glyph, 0, size_t(span));
+        std::memset(back, 0, size_t(span));
         std::memcpy(glyph, font.Row(ch, r), size_t(std::min(bytes_per_row, span)));
         if ((style & StyleOpaque) && n > 0) {
             std::memset(back, 0xFF, size_t(n));
@@ -153,7 +191,7 @@ void DrawGlyph(TextCursor& cursor, uint8_t background, uint8_t foreground, uint8
         if (bit != 0) {
             if (tail + bit > 8) ++count;
             ShiftRight(glyph, span, bit);
-            ShiftRight(back, span, bit);
+            if (style & StyleOpaque) ShiftRight(back, span, bit);
         }
 
         for (int k = count - 1; k >= 0; --k) {
@@ -181,6 +219,16 @@ void DrawTextLine(const Rect& r, TextColours colours, const PString& text, TextC
     cursor.Segment = VideoSegment;
     if (text.empty()) return;
 
+    // The line's rows are painted off screen, unless they run past the end of the window.
+    LineBand band;
+    const int rows = cursor.Face.Height();
+    band.top = uint16_t(y * kBytesPerRow);
+    band.bytes = rows * kBytesPerRow;
+    const bool banded = rows <= kBandRows && y >= 0 && band.top + band.bytes <= 0x10000;
+    if (banded) {
+        ReadBand(band);
+        Band = &band;
+    }
     BeginTextDrawing();
     const uint8_t background = ColourAt(colours, 0);
     const uint8_t normal = ColourAt(colours, 1);
@@ -209,6 +257,10 @@ void DrawTextLine(const Rect& r, TextColours colours, const PString& text, TextC
             case 'h': foreground = normal; break;
             default: break;
         }
+    }
+    if (banded) {
+        Band = nullptr;
+        WriteBand(band);
     }
     EndTextDrawing();
 }

@@ -287,6 +287,57 @@ TEST_P(TextLineTest, DrawsWhatTheGlyphsSay) {
 INSTANTIATE_TEST_SUITE_P(Cases, TextLineTest, ::testing::ValuesIn(kLines),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A line is drawn off screen and written back: the same pixels as its glyphs drawn one by one
+// on the screen, also where they fall outside the line's rows (an italic glyph at the left
+// edge leans into the row above's end, text past the right edge runs into the next row, and
+// on the screen's last rows past the end of the line's rows).
+TEST_F(TextTest, ALineIsTheSameAsItsGlyphsDrawnOneByOne) {
+    const struct {
+        const char* text;
+        int x, y;
+        TextStyle style;
+    } cases[] = {
+        {"^I|/\\|Lean", 0, 0, AlignLeft},
+        {"^I^G|Lean left", 0, 200, AlignLeft},
+        {"Past the right edge of the screen", 560, 100, AlignLeft | StyleOpaque},
+        {"^B^I^U^F^GAll^H styles ^hto the end", 530, 463, AlignLeft},
+        {"Bottom", 600, 464, AlignLeft | StyleItalic},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Rect r = R(c.x, c.y, 639, c.y + 19);
+        Picture start = Picture::Noise(uint32_t(c.x + c.y));
+        Show(start);
+        DrawText(r, SystemFont, c.style, kColours, T(c.text));
+        const Picture line = Screen();
+
+        Show(start);
+        TextCursor cursor(SystemFont, c.style);
+        DrawTextLine(r, kColours, PString(), cursor);  // places the cursor
+        const PString text = T(c.text);
+        BeginTextDrawing();
+        uint8_t foreground = kColours[1];
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != StyleEscape) {
+                DrawGlyph(cursor, kColours[0], foreground, uint8_t(text[i]));
+                continue;
+            }
+            switch (text[++i]) {
+                case 'B': cursor.Style |= StyleBold; break;
+                case 'I': cursor.Style |= StyleItalic; break;
+                case 'U': cursor.Style |= StyleUnderline; break;
+                case 'F': cursor.Style |= StyleGrey; break;
+                case 'G': cursor.Style |= StyleOpaque; break;
+                case 'H': foreground = kColours[2]; break;
+                case 'h': foreground = kColours[1]; break;
+                default: break;
+            }
+        }
+        EndTextDrawing();
+        EXPECT_TRUE(line.px == Screen().px);
+    }
+}
+
 TEST_F(TextTest, EveryStyleAtEveryBitOffset) {
     const TextStyle styles[] = {0,         StyleBold,   StyleItalic, StyleUnderline,
                                 StyleGrey, StyleOpaque, StyleBold | StyleItalic | StyleOpaque};
