@@ -29,12 +29,7 @@ namespace orlo::test {
 class DialogMachineTest : public ViewMachineTest {
 protected:
     void SetUp() override {
-        Config = DefaultConfigRecord();
-        FileError = 0;
-        File f;
-        orlo::test::OpenBuiltResourceFile(tm.machine(), RESOURCE_FILE, f);
-        ReadToolkitResources(f);
-        CloseFile(f, false);
+        ReadBuiltToolkit(tm.machine(), RESOURCE_FILE);
         ASSERT_EQ(FileError, 0);
         CurrentLanguage = Config.Settings.Language;
         // The beep waits for ticks, which only move here when a test moves them.
