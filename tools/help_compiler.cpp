@@ -108,12 +108,7 @@ public:
     Compiler(std::string manifest, fs::path assets)
         : manifest_(std::move(manifest)), assets_(std::move(assets)) {}
 
-    bool Run(std::vector<uint8_t>& out) {
-        std::ifstream in(manifest_);
-        if (!in) {
-            std::cerr << "help_compiler: " << manifest_ << ": cannot open for reading\n";
-            return false;
-        }
+    bool Run(std::istream& in, std::vector<uint8_t>& out) {
         // Two passes: first every name and number (links may point forward), then the texts.
         struct Item {
             int line;
@@ -563,9 +558,10 @@ private:
 int main(int argc, char** argv) {
     return tools::ManifestCompilerMain(
         argc, argv, "help_compiler",
-        [](const std::string& manifest, const std::string& assets, std::string& bytes) {
+        [](std::istream& in, const std::string& manifest, const std::string& assets,
+           std::string& bytes) {
             std::vector<uint8_t> out;
-            if (!Compiler(manifest, assets).Run(out)) return false;
+            if (!Compiler(manifest, assets).Run(in, out)) return false;
             bytes.assign(out.begin(), out.end());
             return true;
         });

@@ -41,12 +41,7 @@ class Compiler {
     Compiler(std::string manifest, fs::path assets)
         : manifest_(std::move(manifest)), assets_(std::move(assets)) {}
 
-    bool Run() {
-        std::ifstream in(manifest_);
-        if (!in) {
-            std::cerr << manifest_ << ": cannot open\n";
-            return false;
-        }
+    bool Run(std::istream& in) {
         for (std::string line; std::getline(in, line);) {
             ++line_;
             std::istringstream words(line.substr(0, line.find('#')));
@@ -162,9 +157,10 @@ class Compiler {
 int main(int argc, char** argv) {
     return tools::ManifestCompilerMain(
         argc, argv, "icon_library_compiler",
-        [](const std::string& manifest, const std::string& assets, std::string& bytes) {
+        [](std::istream& in, const std::string& manifest, const std::string& assets,
+           std::string& bytes) {
             Compiler compiler(manifest, assets);
-            if (!compiler.Run()) return false;
+            if (!compiler.Run(in)) return false;
             bytes = compiler.Library();
             return true;
         });

@@ -73,8 +73,14 @@ int ManifestCompilerMain(int argc, char** argv, const char* tool,
                   << "       " << tool << " --check MANIFEST ASSETS-DIR\n";
         return 2;
     }
+    const std::string manifest = check ? argv[2] : argv[1];
+    std::ifstream in(manifest);
+    if (!in) {
+        std::cerr << tool << ": " << manifest << ": cannot open for reading\n";
+        return 1;
+    }
     std::string bytes;
-    if (!compile(check ? argv[2] : argv[1], check ? argv[3] : argv[2], bytes)) return 1;
+    if (!compile(in, manifest, check ? argv[3] : argv[2], bytes)) return 1;
     if (check) return 0;
     std::string error;
     if (!WriteOutputFile(argv[3], bytes, error)) {

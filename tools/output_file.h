@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,11 +31,13 @@ std::vector<std::string> ManifestWords(std::string line);
 // The main program of a compiler of a manifest:
 //   TOOL MANIFEST ASSETS-DIR OUT       builds OUT
 //   TOOL --check MANIFEST ASSETS-DIR   checks the manifest and every source only
-// `compile` reads and checks everything, reporting every fault itself, and gives the bytes of
+// `compile` reads and checks the manifest, open as `manifest` (named `manifest_name` in
+// messages), and everything it names, reporting every fault itself, and gives the bytes of
 // the output; false when anything was wrong. Returns the exit code: 0, 1 after a fault, 2
 // for a wrong command line.
-using CompileManifest = std::function<bool(const std::string& manifest,
-                                           const std::string& assets, std::string& bytes)>;
+using CompileManifest =
+    std::function<bool(std::istream& manifest, const std::string& manifest_name,
+                       const std::string& assets, std::string& bytes)>;
 int ManifestCompilerMain(int argc, char** argv, const char* tool,
                          const CompileManifest& compile);
 

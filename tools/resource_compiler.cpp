@@ -67,12 +67,7 @@ public:
         : manifest_(std::move(manifest)), assets_(std::move(assets)) {}
 
     // Reads and checks everything; false when anything was wrong (all reported).
-    bool Run(std::vector<uint8_t>& out) {
-        std::ifstream in(manifest_);
-        if (!in) {
-            std::cerr << "resource_compiler: " << manifest_ << ": cannot open for reading\n";
-            return false;
-        }
+    bool Run(std::istream& in, std::vector<uint8_t>& out) {
         const orlo::SettingsBlock settings = orlo::DefaultSettingsBlock();
         const auto* s = reinterpret_cast<const uint8_t*>(&settings);
         out.assign(s, s + sizeof settings);
@@ -240,9 +235,10 @@ private:
 int main(int argc, char** argv) {
     return tools::ManifestCompilerMain(
         argc, argv, "resource_compiler",
-        [](const std::string& manifest, const std::string& assets, std::string& bytes) {
+        [](std::istream& in, const std::string& manifest, const std::string& assets,
+           std::string& bytes) {
             std::vector<uint8_t> out;
-            if (!Compiler(manifest, assets).Run(out)) return false;
+            if (!Compiler(manifest, assets).Run(in, out)) return false;
             bytes.assign(out.begin(), out.end());
             return true;
         });
