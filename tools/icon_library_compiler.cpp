@@ -158,10 +158,11 @@ int main(int argc, char** argv) {
     return tools::ManifestCompilerMain(
         argc, argv, "icon_library_compiler",
         [](std::istream& in, const std::string& manifest, const std::string& assets,
-           std::string& bytes) {
+           std::vector<uint8_t>& bytes) {
             Compiler compiler(manifest, assets);
             if (!compiler.Run(in)) return false;
-            bytes = compiler.Library();
+            const std::string library = compiler.Library();
+            bytes.assign(library.begin(), library.end());
             return true;
         });
 }

@@ -79,11 +79,12 @@ int ManifestCompilerMain(int argc, char** argv, const char* tool,
         std::cerr << tool << ": " << manifest << ": cannot open for reading\n";
         return 1;
     }
-    std::string bytes;
+    std::vector<uint8_t> bytes;
     if (!compile(in, manifest, check ? argv[3] : argv[2], bytes)) return 1;
     if (check) return 0;
     std::string error;
-    if (!WriteOutputFile(argv[3], bytes, error)) {
+    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!WriteOutputFile(argv[3], view, error)) {
         std::cerr << tool << ": " << error << "\n";
         return 1;
     }

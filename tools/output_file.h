@@ -2,6 +2,7 @@
 // line the manifest compilers share.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <istream>
@@ -37,7 +38,7 @@ std::vector<std::string> ManifestWords(std::string line);
 // for a wrong command line.
 using CompileManifest =
     std::function<bool(std::istream& manifest, const std::string& manifest_name,
-                       const std::string& assets, std::string& bytes)>;
+                       const std::string& assets, std::vector<uint8_t>& bytes)>;
 int ManifestCompilerMain(int argc, char** argv, const char* tool,
                          const CompileManifest& compile);
 

@@ -236,10 +236,5 @@ int main(int argc, char** argv) {
     return tools::ManifestCompilerMain(
         argc, argv, "resource_compiler",
         [](std::istream& in, const std::string& manifest, const std::string& assets,
-           std::string& bytes) {
-            std::vector<uint8_t> out;
-            if (!Compiler(manifest, assets).Run(in, out)) return false;
-            bytes.assign(out.begin(), out.end());
-            return true;
-        });
+           std::vector<uint8_t>& bytes) { return Compiler(manifest, assets).Run(in, bytes); });
 }
