@@ -28,12 +28,9 @@ using namespace orlo;
 class Desk {
 public:
     Desk() {
-        Config = DefaultConfigRecord();
-        File f;
-        orlo::test::OpenBuiltResourceFile(tm_.machine(), RESOURCE_FILE, f);
-        ReadToolkitResources(f);
-        for (int i = 0; i < 13; ++i) ReadCheckedBlock(f, ShellImages[i], i == 3 ? BlockKind::Font : BlockKind::Image);
-        CloseFile(f, false);
+        orlo::test::ReadBuiltToolkit(tm_.machine(), RESOURCE_FILE, [](File& f) {
+            for (int i = 0; i < 13; ++i) ReadCheckedBlock(f, ShellImages[i], i == 3 ? BlockKind::Font : BlockKind::Image);
+        });
         SetVideoMode(0x12, 639, 479);
         DetectMouse();
         StartInput();

@@ -30,11 +30,7 @@ using namespace orlo;
 class Desk {
 public:
     Desk() {
-        Config = DefaultConfigRecord();
-        File f;
-        orlo::test::OpenBuiltResourceFile(tm_.machine(), RESOURCE_FILE, f);
-        ReadToolkitResources(f);
-        CloseFile(f, false);
+        orlo::test::ReadBuiltToolkit(tm_.machine(), RESOURCE_FILE);
         SetVideoMode(0x12, 639, 479);
         ClearScreen(3);
         DetectMouse();

@@ -1,6 +1,7 @@
 #include "shell/item_dialogs.h"
 
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "graphics/font.h"
@@ -164,6 +165,26 @@ uint16_t RunDialog(Dialog* d, View* first) {
     return ended;
 }
 
+// Runs a dialog of one list with its scroll bar and Cancel above OK at `x`, the list focused
+// (without the list when it could not be made: its `lines` are freed instead), and destroys
+// it; on OK `take` gets the list's current line first.
+void RunListDialog(Dialog* d, ListView* list, LineList* lines, int16_t x, int16_t cancel_y,
+                   int16_t ok_y, const std::function<void(LineNode*)>& take) {
+    if (list != nullptr) {
+        d->Insert(list);
+        d->Insert(list->ScrollBar);
+    } else {
+        delete lines;
+    }
+    d->Insert(StandardButton(x, cancel_y, 0, cmCancel));
+    d->Insert(StandardButton(x, ok_y, OptDefault, cmOK));
+    if (list != nullptr) d->Current = list;
+    d->Run(true);
+    if (d->EndEvent.Command == cmOK && list != nullptr && list->Current != nullptr) take(list->Current);
+    delete d;
+    UpdatePointerAfterDialog();
+}
+
 // ---- the password dialog ----
 
 class SecurityDialog : public Dialog {
@@ -272,22 +293,12 @@ uint8_t ChooseHotKey(const KeySet& keys) {
         list->TextStyle = AlignCentre;
         list->TextOffset = Point{0, 0};
         list->SetListOptions(cmOK, true, false, true);
-        d->Insert(list);
-        d->Insert(list->ScrollBar);
-    } else {
-        delete items;
     }
-    d->Insert(StandardButton(114, 130, 0, cmCancel));
-    d->Insert(StandardButton(114, 75, OptDefault, cmOK));
-    if (list != nullptr) d->Current = list;
-    d->Run(true);
     uint8_t key = 0;
-    if (d->EndEvent.Command == cmOK && list != nullptr && list->Current != nullptr) {
-        const PString text = list->Current->GetText();
+    RunListDialog(d, list, items, 114, 130, 75, [&key](LineNode* chosen) {
+        const PString text = chosen->GetText();
         if (!text.empty()) key = text[0];
-    }
-    delete d;
-    UpdatePointerAfterDialog();
+    });
     return key;
 }
 
@@ -379,26 +390,14 @@ bool ChooseIcon(uint8_t*& picture, uint16_t& icon) {
         return false;
     }
     auto* list = new IconListView(R(32, 65, 90, 200), icons, texts.Label(kLabelIcons));
-    if (list != nullptr) {
-        d->Insert(list);
-        d->Insert(list->ScrollBar);
-    } else {
-        delete icons;
-    }
-    d->Insert(StandardButton(32, 339, 0, cmCancel));
-    d->Insert(StandardButton(32, 286, OptDefault, cmOK));
-    if (list != nullptr) d->Current = list;
-    d->Run(true);
     bool chosen = false;
-    if (d->EndEvent.Command == cmOK && list != nullptr && list->Current != nullptr) {
-        if (uint8_t* copy = DuplicateSized(list->Current->Bitmap)) {
+    RunListDialog(d, list, icons, 32, 339, 286, [&](LineNode* line) {
+        if (uint8_t* copy = DuplicateSized(line->Bitmap)) {
             picture = copy;
-            icon = uint16_t(list->Current->Number - 1);
+            icon = uint16_t(line->Number - 1);
             chosen = true;
         }
-    }
-    delete d;
-    UpdatePointerAfterDialog();
+    });
     return chosen;
 }
 

@@ -96,22 +96,6 @@ bool ParseNumber(const std::string& s, long max, long& value) {
     return value <= max;
 }
 
-bool SafeRelative(const std::string& path) {
-    fs::path p(path);
-    if (p.empty() || p.is_absolute() || p.has_root_name()) return false;
-    for (const fs::path& part : p)
-        if (part == "..") return false;
-    return true;
-}
-
-std::vector<std::string> Words(std::string line) {
-    if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
-    return words;
-}
-
 // A link as the source gives it, resolved once every topic and note is known.
 struct PendingLink {
     std::string where;  // file:line for messages
@@ -124,12 +108,7 @@ public:
     Compiler(std::string manifest, fs::path assets)
         : manifest_(std::move(manifest)), assets_(std::move(assets)) {}
 
-    bool Run(std::vector<uint8_t>& out) {
-        std::ifstream in(manifest_);
-        if (!in) {
-            std::cerr << "help_compiler: " << manifest_ << ": cannot open for reading\n";
-            return false;
-        }
+    bool Run(std::istream& in, std::vector<uint8_t>& out) {
         // Two passes: first every name and number (links may point forward), then the texts.
         struct Item {
             int line;
@@ -138,7 +117,7 @@ public:
         std::vector<Item> items;
         std::string text;
         for (int number = 1; std::getline(in, text); ++number) {
-            std::vector<std::string> words = Words(text);
+            std::vector<std::string> words = tools::ManifestWords(text);
             if (!words.empty()) items.push_back({number, words});
         }
         std::vector<Item> declared;  // the items without faults, built in pass 2
@@ -177,18 +156,10 @@ private:
     }
 
     std::string Source(const std::string& relative) {
-        if (!SafeRelative(relative)) {
-            Error(relative + ": sources are given relative to the assets directory, without "
-                  "\"..\"");
-            return {};
-        }
-        fs::path p = assets_ / relative;
-        std::error_code ec;
-        if (!fs::is_regular_file(p, ec)) {
-            Error(relative + ": no such file");
-            return {};
-        }
-        return p.string();
+        std::string error;
+        const std::string path = tools::SourcePath(assets_, relative, error);
+        if (path.empty()) Error(error);
+        return path;
     }
 
     // Pass 1: the font, and the names and numbers of pictures, notes and topics.
@@ -582,28 +553,11 @@ private:
     tools::HelpFileData data_;
 };
 
-int Usage() {
-    std::cerr << "usage: help_compiler MANIFEST ASSETS-DIR OUT\n"
-                 "       help_compiler --check MANIFEST ASSETS-DIR\n";
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool check = argc == 4 && std::string(argv[1]) == "--check";
-    if (!check && (argc != 4 || argv[1][0] == '-')) return Usage();
-    const std::string manifest = check ? argv[2] : argv[1];
-    const std::string assets = check ? argv[3] : argv[2];
-
-    std::vector<uint8_t> bytes;
-    Compiler compiler(manifest, assets);
-    if (!compiler.Run(bytes)) return 1;
-    if (check) return 0;
-    std::string error;
-    if (!tools::WriteOutputFile(argv[3], std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error)) {
-        std::cerr << "help_compiler: " << error << "\n";
-        return 1;
-    }
-    return 0;
+    return tools::ManifestCompilerMain(
+        argc, argv, "help_compiler",
+        [](std::istream& in, const std::string& manifest, const std::string& assets,
+           std::vector<uint8_t>& bytes) { return Compiler(manifest, assets).Run(in, bytes); });
 }

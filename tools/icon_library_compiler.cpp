@@ -41,12 +41,7 @@ class Compiler {
     Compiler(std::string manifest, fs::path assets)
         : manifest_(std::move(manifest)), assets_(std::move(assets)) {}
 
-    bool Run() {
-        std::ifstream in(manifest_);
-        if (!in) {
-            std::cerr << manifest_ << ": cannot open\n";
-            return false;
-        }
+    bool Run(std::istream& in) {
         for (std::string line; std::getline(in, line);) {
             ++line_;
             std::istringstream words(line.substr(0, line.find('#')));
@@ -157,24 +152,17 @@ class Compiler {
     std::vector<std::string> icons_;
 };
 
-int Usage() {
-    std::cerr << "usage: icon_library_compiler MANIFEST ASSETS-DIR OUT\n"
-                 "       icon_library_compiler --check MANIFEST ASSETS-DIR\n";
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool check = argc == 4 && std::string(argv[1]) == "--check";
-    if (!check && argc != 4) return Usage();
-    Compiler compiler(argv[check ? 2 : 1], argv[check ? 3 : 2]);
-    if (!compiler.Run()) return 1;
-    if (check) return 0;
-    std::string error;
-    if (!tools::WriteOutputFile(argv[3], compiler.Library(), error)) {
-        std::cerr << "icon_library_compiler: " << error << "\n";
-        return 1;
-    }
-    return 0;
+    return tools::ManifestCompilerMain(
+        argc, argv, "icon_library_compiler",
+        [](std::istream& in, const std::string& manifest, const std::string& assets,
+           std::vector<uint8_t>& bytes) {
+            Compiler compiler(manifest, assets);
+            if (!compiler.Run(in)) return false;
+            const std::string library = compiler.Library();
+            bytes.assign(library.begin(), library.end());
+            return true;
+        });
 }

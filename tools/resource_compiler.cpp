@@ -20,9 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "graphics/palettes.h"
@@ -69,12 +67,7 @@ public:
         : manifest_(std::move(manifest)), assets_(std::move(assets)) {}
 
     // Reads and checks everything; false when anything was wrong (all reported).
-    bool Run(std::vector<uint8_t>& out) {
-        std::ifstream in(manifest_);
-        if (!in) {
-            std::cerr << "resource_compiler: " << manifest_ << ": cannot open for reading\n";
-            return false;
-        }
+    bool Run(std::istream& in, std::vector<uint8_t>& out) {
         const orlo::SettingsBlock settings = orlo::DefaultSettingsBlock();
         const auto* s = reinterpret_cast<const uint8_t*>(&settings);
         out.assign(s, s + sizeof settings);
@@ -87,10 +80,7 @@ public:
         while (std::getline(in, line)) {
             ++number;
             line_ = number;
-            if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-            std::istringstream words_in(line);
-            std::vector<std::string> words;
-            for (std::string w; words_in >> w;) words.push_back(w);
+            const std::vector<std::string> words = tools::ManifestWords(line);
             if (words.empty()) continue;
 
             if (!have_settings) {
@@ -157,18 +147,10 @@ private:
 
     // The source's path, or empty (reported) when it is not usable.
     std::string Source(const Expected& e, const std::string& relative) {
-        if (!tools::SafeRelative(relative)) {
-            Error(Name(e) + ": " + relative + ": sources are given relative to the assets "
-                  "directory, without \"..\"");
-            return {};
-        }
-        fs::path p = assets_ / relative;
-        std::error_code ec;
-        if (!fs::is_regular_file(p, ec)) {
-            Error(Name(e) + ": " + relative + ": no such file");
-            return {};
-        }
-        return p.string();
+        std::string error;
+        const std::string path = tools::SourcePath(assets_, relative, error);
+        if (path.empty()) Error(Name(e) + ": " + error);
+        return path;
     }
 
     void Append(const Expected& e, const std::vector<uint8_t>& block, std::vector<uint8_t>& out) {
@@ -248,30 +230,11 @@ private:
     int errors_ = 0;
 };
 
-int Usage() {
-    std::cerr << "usage: resource_compiler MANIFEST ASSETS-DIR OUT\n"
-                 "       resource_compiler --check MANIFEST ASSETS-DIR\n";
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool check = argc == 4 && std::string(argv[1]) == "--check";
-    if (!check && (argc != 4 || argv[1][0] == '-')) return Usage();
-    const std::string manifest = check ? argv[2] : argv[1];
-    const std::string assets = check ? argv[3] : argv[2];
-
-    std::vector<uint8_t> bytes;
-    Compiler compiler(manifest, assets);
-    if (!compiler.Run(bytes)) return 1;
-    if (check) return 0;
-
-    const std::string output = argv[3];
-    std::string error;
-    if (!tools::WriteOutputFile(output, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error)) {
-        std::cerr << "resource_compiler: " << error << "\n";
-        return 1;
-    }
-    return 0;
+    return tools::ManifestCompilerMain(
+        argc, argv, "resource_compiler",
+        [](std::istream& in, const std::string& manifest, const std::string& assets,
+           std::vector<uint8_t>& bytes) { return Compiler(manifest, assets).Run(in, bytes); });
 }

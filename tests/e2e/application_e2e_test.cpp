@@ -2,7 +2,6 @@
 // goes back to the DOS screen with Alt+X; a missing or damaged resource file gives the
 // failure window; a crash leaves the fatal error line on the text screen.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,31 +16,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ApplicationEndToEnd : public ::testing::Test {
+class ApplicationEndToEnd : public e2e::OrloTest {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/orlo-application-XXXXXX";
-        dir_ = fs::canonical(mkdtemp(name));
+        OrloTest::SetUp();
         home_ = dir_ / "home";
         fs::create_directories(home_ / "ORLO");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // orlo with no program argument: the launcher C:\ORLO\ORLO.EXE starts OR94.
     e2e::OrloRun Orlo(const std::string& script,
                       const std::vector<std::pair<std::string, std::string>>& env = {}) {
-        std::ofstream(dir_ / "script.orlo") << script;
-        return e2e::RunOrlo(dir_,
-                            {"--headless", "--virtual-time", "--home", home_.string(), "--script",
-                             (dir_ / "script.orlo").string()},
-                            env);
+        return RunScript(home_, script, {}, env);
     }
 
     // orlo as above, with the machine's clock set to `clock` ("1994-03-09 19:05:00").
     e2e::OrloRun OrloAt(const std::string& clock, const std::string& script) {
-        std::ofstream(dir_ / "script.orlo") << script;
-        return e2e::RunOrlo(dir_, {"--headless", "--virtual-time", "--clock", clock, "--home",
-                                   home_.string(), "--script", (dir_ / "script.orlo").string()});
+        return RunScript(home_, script, {"--clock", clock});
     }
 
     // The home's resource file: the built one with `bytes` written at `offset`.
@@ -58,23 +49,16 @@ protected:
     fs::path Ovl() const { return home_ / "ORLO" / "ORLO.OVL"; }
     std::string Shot(const char* name) const { return (dir_ / name).string(); }
 
-    fs::path dir_, home_;
+    fs::path home_;
 };
 
 // The black pixels of a PNG file in [x0, x1) x [y0, y1).
 int BlackPixels(const std::string& path, int x0, int y0, int x1, int y1) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return -1;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> data(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, data.data(), 0, nullptr);
+    const e2e::PngPicture picture = e2e::ReadPng(path);
+    if (picture.rgb.empty()) return -1;
     int black = 0;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const png_byte* p = &data[(size_t(y) * image.width + x) * 3];
-            black += p[0] == 0 && p[1] == 0 && p[2] == 0;
-        }
+        for (int x = x0; x < x1; ++x) black += picture.At(x, y) == 0;
     return black;
 }
 

@@ -2,11 +2,9 @@
 // driven by the mouse and the keys. The program writes what the browser returned to
 // C:\RESULTS.TXT.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/e2e/orlo_run.h"
@@ -21,11 +19,10 @@ constexpr int kDirRowX = 300, kFileRowX = 120;
 int DirRowY(int row) { return 278 + 16 * (row - 1) + 8; }
 int FileRowY(int row) { return 293 + 16 * (row - 1) + 8; }
 
-class BrowserEndToEnd : public ::testing::Test {
+class BrowserEndToEnd : public e2e::OrloTest {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/orlo-browser-XXXXXX";
-        dir_ = fs::canonical(mkdtemp(name));
+        OrloTest::SetUp();
         home_ = dir_ / "home";
         for (const char* d : {"DOS/UTIL", "PROGRAMS/UTILITIES/COMPRESS/ARCHIVES/OLDSTUFF/BACKUPS/MARCH"})
             fs::create_directories(home_ / d);
@@ -33,38 +30,19 @@ protected:
             std::ofstream(home_ / f) << "x";
         fs::create_symlink(BROWSER_PATH, home_ / "browser");
     }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir_);
-    }
 
     // Every input line is followed by a wait for the program to take it and finish drawing.
     e2e::OrloRun Run(const std::string& script) {
-        std::istringstream in("idle\n" + script + "key alt+x\n");
-        std::ofstream out(dir_ / "script.orlo");
-        for (std::string line; std::getline(in, line);) {
-            out << line << "\n";
-            for (const char* input : {"key ", "type ", "click ", "dblclick "})
-                if (line.rfind(input, 0) == 0) out << "wait 2\nidle\n";
-        }
-        out.close();
-        return e2e::RunOrlo(dir_, {"--headless", "--virtual-time", "--home", home_.string(), "--script",
-                                   (dir_ / "script.orlo").string(), "C:\\BROWSER.EXE"});
+        return RunScript(home_, e2e::WaitingAfterInput("idle\n" + script + "key alt+x\n"),
+                         {"C:\\BROWSER.EXE"});
     }
-    std::string Results() const {
-        std::istringstream in(e2e::ReadText(home_ / "RESULTS.TXT"));
-        std::string all;
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (line != "ready") all += line + "\n";
-        }
-        return all;
-    }
+    std::string Results() const { return e2e::RecordedResults(home_ / "RESULTS.TXT"); }
     std::string Shot(const char* name) const { return "screenshot " + (dir_ / name).string() + "\n"; }
     static std::string DoubleClick(int x, int y) {
         return "dblclick " + std::to_string(x) + " " + std::to_string(y) + "\n";
     }
 
-    fs::path dir_, home_;
+    fs::path home_;
 };
 
 TEST_F(BrowserEndToEnd, InAndOutByTheMouseAndByLetters) {

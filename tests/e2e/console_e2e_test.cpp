@@ -2,7 +2,6 @@
 // programs write to the terminal, the script reads the text screen and types into it, and
 // COMMAND.COM runs batch files, DOS programs and the user's shell.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,15 +21,13 @@ namespace {
 
 using e2e::OrloRun;
 
-class ConsoleEndToEnd : public ::testing::Test {
+class ConsoleEndToEnd : public e2e::OrloTest {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/orlo-console-XXXXXX";
-        dir_ = fs::canonical(mkdtemp(name));
+        OrloTest::SetUp();
         fs::create_directories(dir_ / "c");
         fs::create_symlink(DOS_PROGRAM_PATH, dir_ / "c" / "dosprog");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     void WriteFile(const fs::path& path, const std::string& text, bool executable = false) {
         fs::create_directories(path.parent_path());
@@ -43,41 +39,11 @@ protected:
     // environment orlo passes on.
     OrloRun Orlo(const std::string& script, const std::vector<std::string>& program,
                  const std::vector<std::pair<std::string, std::string>>& env = {}) {
-        std::ofstream(dir_ / "script.orlo") << script;
-        std::vector<std::string> args{"--headless", "--virtual-time", "--home",
-                                      (dir_ / "c").string(), "--script",
-                                      (dir_ / "script.orlo").string()};
-        args.insert(args.end(), program.begin(), program.end());
-        return e2e::RunOrlo(dir_, args, env);
+        return RunScript(dir_ / "c", script, program, env);
     }
 
     std::string Read(const fs::path& p) { return e2e::ReadText(p); }
-
-    fs::path dir_;
 };
-
-// The RGB values of a PNG file, row by row.
-struct Png {
-    int width = 0, height = 0;
-    std::vector<png_byte> rgb;
-    uint32_t At(int x, int y) const {
-        const png_byte* p = &rgb[(size_t(y) * width + x) * 3];
-        return uint32_t(p[0]) << 16 | p[1] << 8 | p[2];
-    }
-};
-
-Png ReadPng(const std::string& path) {
-    Png out;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
-    image.format = PNG_FORMAT_RGB;
-    out.rgb.resize(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr);
-    out.width = int(image.width);
-    out.height = int(image.height);
-    return out;
-}
 
 TEST_F(ConsoleEndToEnd, HostProgramWritesColouredTextAndReadsTypedKeys) {
     // An executable without an extension is C:\COLOURS.EXE to DOS.
@@ -103,7 +69,7 @@ screenshot shot.png
                        {"C:\\COLOURS.EXE"});
     EXPECT_EQ(run.exit_code, 5) << run.errors;
 
-    Png shot = ReadPng((dir_ / "shot.png").string());
+    const e2e::PngPicture shot = e2e::ReadPng((dir_ / "shot.png").string());
     ASSERT_EQ(shot.width, 640);
     ASSERT_EQ(shot.height, 400);
     EXPECT_EQ(shot.At(0 * 8 + 3, 16 + 8), 0xAA0000u);   // a red block
@@ -122,7 +88,7 @@ idle
 )",
                        {"C:\\DOSPROG.EXE", "wait"});
     EXPECT_EQ(run.exit_code, 21) << run.errors;
-    Png shot = ReadPng((dir_ / "shot.png").string());
+    const e2e::PngPicture shot = e2e::ReadPng((dir_ / "shot.png").string());
     ASSERT_EQ(shot.height, 400);
     EXPECT_EQ(shot.At(0, 10 * 16), 0x0000AAu);      // "direct" as the program wrote it: on blue
     EXPECT_EQ(shot.At(6 * 8, 10 * 16), 0x000000u);  // the terminal's own output after it

@@ -2,11 +2,9 @@
 // a list, a slider, OK and Cancel) in a DOS program under `orlo`, driven by keys and the
 // mouse in English and Dutch. The program writes what the dialog ended with to C:\RESULTS.TXT.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/e2e/orlo_run.h"
@@ -15,29 +13,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ControlsEndToEnd : public ::testing::Test {
+class ControlsEndToEnd : public e2e::OrloTest {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/orlo-controls-XXXXXX";
-        dir_ = fs::canonical(mkdtemp(name));
+        OrloTest::SetUp();
         home_ = dir_ / "home";
         fs::create_directories(home_);
         fs::create_symlink(CONTROLS_PATH, home_ / "controls");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // Every line of input is followed by a wait for the program to take it and finish
     // drawing.
     e2e::OrloRun Run(const std::string& script) {
-        std::ofstream(dir_ / "script.orlo") << e2e::WaitingAfterInput("idle\n" + script + "key alt+x\n");
-        return e2e::RunOrlo(dir_, {"--headless", "--virtual-time", "--home", home_.string(),
-                                   "--script", (dir_ / "script.orlo").string(),
-                                   "C:\\CONTROLS.EXE"});
+        return RunScript(home_, e2e::WaitingAfterInput("idle\n" + script + "key alt+x\n"),
+                         {"C:\\CONTROLS.EXE"});
     }
     // The results the program wrote, without its "ready" lines.
     std::string Results() const { return e2e::RecordedResults(home_ / "RESULTS.TXT"); }
 
-    fs::path dir_, home_;
+    fs::path home_;
 };
 
 // The 450 x 270 dialog lies at (95, 105). Edit areas: the name (115, 159)-(280, 175), the

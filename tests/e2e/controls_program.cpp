@@ -23,6 +23,7 @@ using namespace orlo;
 
 namespace {
 
+using test_program::NewCluster;
 using test_program::Record;
 
 // What the dialog edits; kept from one run of it to the next.
@@ -60,19 +61,11 @@ void RunControlsDialog() {
                               dutch ? "K~l~eur" : "Colou~r~", ToolkitFont(0), false);
     d->Insert(list->ScrollBar);
     d->Insert(list);
-    auto* sizes = new Cluster(Rect{{200, 135}, {310, 0}}, &size, ColourString{2, 0, 15, 1},
-                              dutch ? "~G~rootte" : "~S~ize");
-    for (const char* c : {dutch ? "~K~lein" : "S~m~all", dutch ? "~M~iddel" : "M~e~dium",
-                          dutch ? "G~r~oot" : "~L~arge"})
-        sizes->AppendItem(new RadioButton(c));
-    sizes->Finish();
-    d->Insert(sizes);
-    auto* options = new Cluster(Rect{{200, 55}, {310, 0}}, &checks, ColourString{2, 0, 15, 1},
-                                dutch ? "~O~pties" : "~O~ptions");
-    for (const char* c : {dutch ? "~V~et" : "~B~old", dutch ? "S~c~huin" : "~I~talic"})
-        options->AppendItem(new CheckBox(c));
-    options->Finish();
-    d->Insert(options);
+    d->Insert(NewCluster<RadioButton>(
+        Rect{{200, 135}, {310, 0}}, &size, dutch ? "~G~rootte" : "~S~ize",
+        {dutch ? "~K~lein" : "S~m~all", dutch ? "~M~iddel" : "M~e~dium", dutch ? "G~r~oot" : "~L~arge"}));
+    d->Insert(NewCluster<CheckBox>(Rect{{200, 55}, {310, 0}}, &checks, dutch ? "~O~pties" : "~O~ptions",
+                                   {dutch ? "~V~et" : "~B~old", dutch ? "S~c~huin" : "~I~talic"}));
     // Inserted in the reverse of the Tab order: name, password, date, path.
     d->Insert(Line(185, 185, dutch ? "~B~estand" : "~F~ile", &path, PathChars, 79, false));
     d->Insert(Line(140, 100, dutch ? "~D~atum" : "~D~ate", &date, DigitChars.With('/'), 8, false));

@@ -3,9 +3,6 @@
 // the first start's error box (no desktop data file yet; answered after its beep).
 #pragma once
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,21 +11,17 @@
 
 namespace e2e {
 
-class DesktopTest : public ::testing::Test {
+class DesktopTest : public OrloTest {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/orlo-desktop-XXXXXX";
-        dir_ = std::filesystem::canonical(mkdtemp(name));
+        OrloTest::SetUp();
         home_ = dir_ / "home";
         std::filesystem::create_directories(home_ / "ORLO");
         std::filesystem::copy_file(RESOURCE_FILE, Ovl());
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     OrloRun Orlo(const std::string& script) {
-        std::ofstream(dir_ / "script.orlo") << "idle\nwait 3\nidle\nkey enter\n" << script;
-        return RunOrlo(dir_, {"--headless", "--virtual-time", "--home", home_.string(),
-                              "--script", (dir_ / "script.orlo").string()});
+        return RunScript(home_, "idle\nwait 3\nidle\nkey enter\n" + script);
     }
     // One byte of the settings block in the home's ORLO.OVL.
     void Setting(size_t offset, char value) {
@@ -40,7 +33,7 @@ protected:
     std::filesystem::path Dat() const { return home_ / "ORLO" / "ORLO.DAT"; }
     std::string Shot(const std::string& name) const { return (dir_ / name).string(); }
 
-    std::filesystem::path dir_, home_;
+    std::filesystem::path home_;
 };
 
 }  // namespace e2e

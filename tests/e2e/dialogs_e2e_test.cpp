@@ -15,34 +15,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class DialogsEndToEnd : public ::testing::Test {
+class DialogsEndToEnd : public e2e::OrloTest {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/orlo-dialogs-XXXXXX";
-        dir_ = fs::canonical(mkdtemp(name));
+        OrloTest::SetUp();
         home_ = dir_ / "home";
         fs::create_directories(home_);
         fs::create_symlink(DIALOGS_PATH, home_ / "dialogs");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // Every line of input is followed by a wait for the program to take it and finish
     // drawing.
     e2e::OrloRun Run(const std::string& script, bool beeps = false) {
-        std::ofstream(dir_ / "script.orlo") << e2e::WaitingAfterInput("idle\n" + script + "key alt+x\n");
-        std::vector<std::string> args = {"--headless", "--virtual-time", "--home", home_.string(),
-                                         "--script", (dir_ / "script.orlo").string()};
+        std::vector<std::string> args;
         if (beeps) {
             args.push_back("--beeps");
             args.push_back((dir_ / "beeps.txt").string());
         }
         args.push_back("C:\\DIALOGS.EXE");
-        return e2e::RunOrlo(dir_, args);
+        return RunScript(home_, e2e::WaitingAfterInput("idle\n" + script + "key alt+x\n"), args);
     }
     // The results the program wrote, without its "ready" lines.
     std::string Results() const { return e2e::RecordedResults(home_ / "RESULTS.TXT"); }
 
-    fs::path dir_, home_;
+    fs::path home_;
 };
 
 // The error box of 270 x 166 lies at (184, 156); its OK button at (275, 261)-(361, 297).

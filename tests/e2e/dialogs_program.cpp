@@ -27,6 +27,7 @@ constexpr uint16_t cmApply = 100;
 constexpr uint16_t cmSymbol = 101;
 constexpr uint16_t cmIcon = 102;
 
+using test_program::NewCluster;
 using test_program::Record;
 using test_program::Recordf;
 
@@ -73,20 +74,13 @@ void RunSampleDialog() {
     StaticView* icon = ImageView(Rect{{160, 135}, {191, 166}}, 0, 0, ToolkitImage(24));
     icon->SetAction(&MouseShapes[PointerHand], 0, 0, cmIcon);
     d->Insert(icon);
-    auto* sizes = new Cluster(Rect{{160, 55}, {290, 0}}, &radio, ColourString{2, 0, 15, 1},
-                              dutch ? "~G~rootte" : "~S~ize");
-    for (const char* c : {dutch ? "~K~lein" : "S~m~all", dutch ? "~M~iddel" : "M~e~dium",
-                          dutch ? "~G~root" : "~L~arge"})
-        sizes->AppendItem(new RadioButton(c));
-    sizes->Finish();
-    d->Insert(sizes);
-    auto* options = new Cluster(Rect{{15, 55}, {145, 0}}, &checks, ColourString{2, 0, 15, 1},
-                                dutch ? "~O~pties" : "~O~ptions");
-    for (const char* c : {dutch ? "~V~et" : "~B~old", dutch ? "~S~chuin" : "~I~talic",
-                          dutch ? "~O~nderstreept" : "~U~nderline"})
-        options->AppendItem(new CheckBox(c));
-    options->Finish();
-    d->Insert(options);
+    d->Insert(NewCluster<RadioButton>(
+        Rect{{160, 55}, {290, 0}}, &radio, dutch ? "~G~rootte" : "~S~ize",
+        {dutch ? "~K~lein" : "S~m~all", dutch ? "~M~iddel" : "M~e~dium", dutch ? "~G~root" : "~L~arge"}));
+    d->Insert(NewCluster<CheckBox>(
+        Rect{{15, 55}, {145, 0}}, &checks, dutch ? "~O~pties" : "~O~ptions",
+        {dutch ? "~V~et" : "~B~old", dutch ? "~S~chuin" : "~I~talic",
+         dutch ? "~O~nderstreept" : "~U~nderline"}));
     d->Run(true);
     Recordf("dialog %u checks %u radio %u", d->EndEvent.Command, checks, radio);
     Recordf("dialog at %u %u", uint16_t(d->Bounds.A.X), uint16_t(d->Bounds.A.Y));

@@ -3,7 +3,6 @@
 // window; a note pops up at the press and Esc closes only the note; the Dutch texts; a help
 // file that is empty or cut short.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,25 +16,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class HelpEndToEnd : public ::testing::Test {
+class HelpEndToEnd : public e2e::OrloTest {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/orlo-help-XXXXXX";
-        dir_ = fs::canonical(mkdtemp(name));
+        OrloTest::SetUp();
         home_ = dir_ / "home";
         fs::create_directories(home_ / "ORLO");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // OR94 up, the script, then Alt+X. Fails the test when a check of the script fails.
     void Run(const std::string& script) {
         // A first start: the missing desktop file is reported (Enter), and the quit question
         // answered at the end.
-        std::ofstream(dir_ / "script.orlo") << "wait 40\nidle\nwait 3\nidle\nkey enter\nidle\n"
-                                            << script << "key alt+x\nidle\nkey enter\nidle\n";
-        const e2e::OrloRun run = e2e::RunOrlo(
-            dir_, {"--headless", "--virtual-time", "--home", home_.string(), "--script",
-                   (dir_ / "script.orlo").string()});
+        const e2e::OrloRun run = RunScript(home_, "wait 40\nidle\nwait 3\nidle\nkey enter\nidle\n" +
+                                                      script + "key alt+x\nidle\nkey enter\nidle\n");
         EXPECT_EQ(run.exit_code, 0) << run.errors;
     }
     std::string Shot(const std::string& name) const { return (dir_ / (name + ".png")).string(); }
@@ -52,7 +46,7 @@ protected:
     uint32_t Pixel(const std::string& name, int x, int y) const { return e2e::PngPixel(Shot(name), x, y); }
     fs::path Hlp() const { return home_ / "ORLO" / "ORLO.HLP"; }
 
-    fs::path dir_, home_;
+    fs::path home_;
 };
 
 constexpr uint32_t kWhite = 0xFFFFFF;

@@ -20,14 +20,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class HostEndToEnd : public ::testing::Test {
+class HostEndToEnd : public e2e::OrloTest {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/orlo-host-XXXXXX";
-        dir_ = mkdtemp(name);
+        OrloTest::SetUp();
         home_ = dir_ / "c";
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     e2e::OrloRun Orlo(std::vector<std::string> args,
                       const std::vector<std::pair<std::string, std::string>>& env = {}) {
@@ -62,7 +60,7 @@ protected:
         return holder;
     }
 
-    fs::path dir_, home_;
+    fs::path home_;
 };
 
 TEST_F(HostEndToEnd, DrivesThatAreNoDirectoryAreRefused) {

@@ -2,7 +2,6 @@
 // StartParameter and hands over the programs of a plan, and the real OR94.EXE's start-up
 // checks, under `orlo --headless`.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,17 +15,15 @@ using e2e::ReadText;
 
 namespace {
 
-class LauncherEndToEnd : public ::testing::Test {
+class LauncherEndToEnd : public e2e::OrloTest {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/orlo-launcher-XXXXXX";
-        dir_ = fs::canonical(mkdtemp(name));
+        OrloTest::SetUp();
         c_ = dir_ / "c";
         fs::create_directories(c_ / "ORLO");
         fs::create_symlink(LAUNCHER_PATH, c_ / "ORLO" / "ORLO.EXE");
         fs::create_symlink(RECORD_PATH, c_ / "record");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     void UseStandIn() { fs::create_symlink(STAND_IN_PATH, c_ / "ORLO" / "OR94.EXE"); }
 
@@ -55,7 +52,7 @@ protected:
             fs::remove(c_ / f);
     }
 
-    fs::path dir_, c_;
+    fs::path c_;
 };
 
 TEST_F(LauncherEndToEnd, StartParametersFollowTheLastHandoff) {

@@ -1,7 +1,6 @@
 // End to end: a dialog with a list, a scrolling text and a slider, driven by keys in English
 // and by the mouse in Dutch; the program writes what the dialog ended with.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,23 +12,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ListsEndToEnd : public ::testing::Test {
+class ListsEndToEnd : public e2e::OrloTest {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/orlo-lists-XXXXXX";
-        dir_ = fs::canonical(mkdtemp(name));
+        OrloTest::SetUp();
         fs::create_directories(dir_ / "home");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     e2e::OrloRun Run(const std::string& script) {
-        std::ofstream(dir_ / "script.orlo") << script;
-        return e2e::RunOrlo(dir_, {"--headless", "--virtual-time", "--home", (dir_ / "home").string(),
-                                   "--script", (dir_ / "script.orlo").string(), LISTS_PROGRAM_PATH});
+        return RunScript(dir_ / "home", script, {LISTS_PROGRAM_PATH});
     }
     std::string Results() const { return e2e::ReadText(dir_ / "home" / "RESULTS.TXT"); }
-
-    fs::path dir_;
 };
 
 // The list's rows start at (75, 150), 16 pixels apart; its scroll bar's thumb starts at

@@ -1,7 +1,6 @@
 // End to end: `orlo --headless --virtual-time` runs the probe program under a script; the
 // program must receive exactly the keys, mouse conditions and ticks the script sent.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,25 +20,18 @@ namespace {
 
 using e2e::OrloRun;
 
-class MachineEndToEnd : public ::testing::Test {
+class MachineEndToEnd : public e2e::OrloTest {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/orlo-e2e-XXXXXX";
-        dir_ = mkdtemp(name);
+        OrloTest::SetUp();
         fs::create_directories(dir_ / "c");
         fs::create_symlink(PROBE_PATH, dir_ / "c" / "probe");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     OrloRun Orlo(const std::string& script, std::vector<std::string> extra = {}) {
-        std::ofstream(dir_ / "script.orlo") << script;
-        std::vector<std::string> args{"--headless", "--virtual-time", "--home",
-                                      (dir_ / "c").string(), "--script",
-                                      (dir_ / "script.orlo").string()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        args.push_back("C:\\PROBE.EXE");
-        args.push_back((dir_ / "report.txt").string());
-        return e2e::RunOrlo(dir_, args);
+        extra.push_back("C:\\PROBE.EXE");
+        extra.push_back((dir_ / "report.txt").string());
+        return RunScript(dir_ / "c", script, extra);
     }
 
     std::string Read(const fs::path& p) { return e2e::ReadText(p); }
@@ -51,23 +43,7 @@ protected:
             if (line.rfind(prefix, 0) == 0) out.push_back(line);
         return out;
     }
-
-    fs::path dir_;
 };
-
-// The RGB value at (x, y) of a PNG file.
-uint32_t PngPixel(const std::string& path, int x, int y, int* width, int* height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return 0xFFFFFFFF;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> data(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, data.data(), 0, nullptr);
-    *width = int(image.width);
-    *height = int(image.height);
-    const png_byte* p = &data[(size_t(y) * image.width + x) * 3];
-    return uint32_t(p[0]) << 16 | p[1] << 8 | p[2];
-}
 
 TEST_F(MachineEndToEnd, ProgramReceivesExactlyWhatTheScriptSends) {
     OrloRun run = Orlo(R"(# keys, mouse and ticks
@@ -123,19 +99,19 @@ screenshot text.png
     EXPECT_EQ(calls, expected);
 
     // The screenshot shows the picture through the palette, with the pointer at (100, 50).
-    int w = 0, h = 0;
-    std::string shot = (dir_ / "shot.png").string();
-    EXPECT_EQ(PngPixel(shot, 150, 120, &w, &h), 0xAA0000u);  // colour 4, red
-    EXPECT_EQ(w, 640);
-    EXPECT_EQ(h, 480);
-    EXPECT_EQ(PngPixel(shot, 10, 20, &w, &h), 0xFFFF55u);    // colour 14, yellow
-    EXPECT_EQ(PngPixel(shot, 101, 52, &w, &h), 0xFFFFFFu);   // inside the driver's arrow
+    const e2e::PngPicture shot = e2e::ReadPng((dir_ / "shot.png").string());
+    ASSERT_EQ(shot.width, 640);
+    ASSERT_EQ(shot.height, 480);
+    EXPECT_EQ(shot.At(150, 120), 0xAA0000u);  // colour 4, red
+    EXPECT_EQ(shot.At(10, 20), 0xFFFF55u);    // colour 14, yellow
+    EXPECT_EQ(shot.At(101, 52), 0xFFFFFFu);   // inside the driver's arrow
 
     // Text mode: 640x400, the second row shows the sixteen colours as full blocks.
-    std::string text = (dir_ / "text.png").string();
-    EXPECT_EQ(PngPixel(text, 4 * 8 + 3, 16 + 8, &w, &h), 0xAA0000u);
-    EXPECT_EQ(h, 400);
-    EXPECT_EQ(PngPixel(text, 14 * 8 + 3, 16 + 8, &w, &h), 0xFFFF55u);
+    const e2e::PngPicture text = e2e::ReadPng((dir_ / "text.png").string());
+    ASSERT_EQ(text.width, 640);
+    ASSERT_EQ(text.height, 400);
+    EXPECT_EQ(text.At(4 * 8 + 3, 16 + 8), 0xAA0000u);
+    EXPECT_EQ(text.At(14 * 8 + 3, 16 + 8), 0xFFFF55u);
 }
 
 TEST_F(MachineEndToEnd, ClockOptionSetsTheBiosCount) {

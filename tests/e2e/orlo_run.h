@@ -1,11 +1,13 @@
 // Running `orlo` from an end-to-end test: a child process in a working directory of the
-// test, its standard error kept in a file.
+// test, its standard error kept in a file; the fixture that gives each test that directory.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -56,6 +58,44 @@ inline OrloRun RunOrlo(const std::filesystem::path& dir, std::vector<std::string
     run.errors = ReadText(err);
     return run;
 }
+
+// The fixture of the end-to-end tests: a working directory of each test's own,
+// /tmp/orlo-SUITE-XXXXXX, removed at the end unless the test failed or ORLO_KEEP_TEST_DIR is
+// set (to look at its screenshots and its machine home).
+class OrloTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string suite = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+        std::replace(suite.begin(), suite.end(), '/', '-');
+        std::string name = "/tmp/orlo-" + suite + "-XXXXXX";
+        const char* made = mkdtemp(name.data());
+        if (made == nullptr) {  // the fixtures built on this one would work in the wrong place
+            std::perror(name.c_str());
+            std::abort();
+        }
+        dir_ = std::filesystem::canonical(made);
+    }
+    void TearDown() override {
+        if (!HasFailure() && std::getenv("ORLO_KEEP_TEST_DIR") == nullptr)
+            std::filesystem::remove_all(dir_);
+    }
+
+    // Runs orlo headless under virtual time on the machine home `home` with `script` (written
+    // to script.orlo in the working directory), then `args`: more options, the DOS program
+    // and its arguments. `env` is added to the environment orlo passes on.
+    OrloRun RunScript(const std::filesystem::path& home, const std::string& script,
+                      const std::vector<std::string>& args = {},
+                      const std::vector<std::pair<std::string, std::string>>& env = {}) const {
+        const std::filesystem::path file = dir_ / "script.orlo";
+        std::ofstream(file) << script;
+        std::vector<std::string> all{"--headless", "--virtual-time", "--home", home.string(),
+                                     "--script", file.string()};
+        all.insert(all.end(), args.begin(), args.end());
+        return RunOrlo(dir_, all, env);
+    }
+
+    std::filesystem::path dir_;
+};
 
 // `script` with a wait for the program to take each line of input and finish drawing.
 inline std::string WaitingAfterInput(const std::string& script) {

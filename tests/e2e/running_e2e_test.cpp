@@ -3,7 +3,6 @@
 // the confirmation, the Run dialog and the circle chooser), and hands the programs over to
 // the launcher; the programs log what they were started with and where.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,11 +22,10 @@ namespace {
 constexpr uint16_t kConfirm = 0x10, kAskParameters = 0x20, kWaitKey = 0x40, kSecureOpen = 0x100,
                    kSecureClose = 0x400;
 
-class RunningEndToEnd : public ::testing::Test {
+class RunningEndToEnd : public e2e::OrloTest {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/orlo-running-XXXXXX";
-        dir_ = fs::canonical(mkdtemp(name));
+        OrloTest::SetUp();
         c_ = dir_ / "c";
         fs::create_directories(c_ / "ORLO");
         fs::create_directories(c_ / "TOOLS");
@@ -43,10 +41,6 @@ protected:
         std::ofstream(c_ / "TOOLS" / "GO.BAT") << "exec \"" << (c_ / "TOOLS" / "BATREC").string()
                                                  << "\" \"$@\"\n";
         WriteDesktop();
-    }
-    // ORLO_KEEP_TEST_DIR keeps the screenshots and the home for a look.
-    void TearDown() override {
-        if (std::getenv("ORLO_KEEP_TEST_DIR") == nullptr) fs::remove_all(dir_);
     }
 
     void WriteDesktop() {
@@ -83,11 +77,8 @@ protected:
     }
 
     e2e::OrloRun Orlo(const std::string& script) {
-        std::ofstream(dir_ / "script.orlo") << script;
-        return e2e::RunOrlo(dir_,
-                            {"--headless", "--virtual-time", "--home", c_.string(), "--script",
-                             (dir_ / "script.orlo").string()},
-                            {{"RUN_LOG", (dir_ / "log.txt").string()}, {"SHELL", RECORD_RUN_PATH}});
+        return RunScript(c_, script, {},
+                         {{"RUN_LOG", (dir_ / "log.txt").string()}, {"SHELL", RECORD_RUN_PATH}});
     }
 
     std::string Log() { return e2e::ReadText(dir_ / "log.txt"); }
@@ -95,7 +86,7 @@ protected:
     std::string Shot(const char* name) const { return (dir_ / name).string(); }
     std::string Data() { return e2e::ReadText(c_ / "ORLO" / "ORLO.DAT"); }
 
-    fs::path dir_, c_;
+    fs::path c_;
 };
 
 TEST_F(RunningEndToEnd, TheCircleSlotsRunTheirFilesInTheirDirectories) {

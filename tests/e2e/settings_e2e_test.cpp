@@ -16,48 +16,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SettingsEndToEnd : public ::testing::Test {
+class SettingsEndToEnd : public e2e::OrloTest {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/orlo-settings-XXXXXX";
-        dir_ = fs::canonical(mkdtemp(name));
+        OrloTest::SetUp();
         home_ = dir_ / "home";
         fs::create_directories(home_);
         fs::create_symlink(SETTINGS_PATH, home_ / "settings");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // Every line that gives input is followed by a wait for the program to take it and
     // finish drawing.
     e2e::OrloRun Run(const std::string& script, std::vector<std::string> extra = {}) {
-        std::istringstream in("idle\n" + script + "key alt+x\n");
-        std::ofstream out(dir_ / "script.orlo");
-        for (std::string line; std::getline(in, line);) {
-            out << line << "\n";
-            for (const char* verb : {"key ", "click ", "mouse ", "press", "release", "type "})
-                if (line.rfind(verb, 0) == 0) {
-                    out << "wait 2\nidle\n";
-                    break;
-                }
-        }
-        out.close();
-        std::vector<std::string> args = {"--headless", "--virtual-time", "--home", home_.string(),
-                                         "--script", (dir_ / "script.orlo").string(),
-                                         "--beeps", (dir_ / "beeps.txt").string()};
+        std::vector<std::string> args = {"--beeps", (dir_ / "beeps.txt").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         args.push_back("C:\\SETTINGS.EXE");
-        return e2e::RunOrlo(dir_, args);
+        return RunScript(home_, e2e::WaitingAfterInput("idle\n" + script + "key alt+x\n"), args);
     }
     // The results the program wrote, without its "ready" lines.
-    std::string Results() const {
-        std::istringstream in(e2e::ReadText(home_ / "RESULTS.TXT"));
-        std::string all;
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (line != "ready") all += line + "\n";
-        }
-        return all;
-    }
+    std::string Results() const { return e2e::RecordedResults(home_ / "RESULTS.TXT"); }
     std::string Shot(const char* name) const { return (dir_ / name).string(); }
     // Whether every pixel of a screenshot is black.
     static bool AllBlack(const std::string& png) {
@@ -68,7 +45,7 @@ protected:
         return true;
     }
 
-    fs::path dir_, home_;
+    fs::path home_;
 };
 
 // The frame of a w x h dialog centred on the screen: black outline, white band, black line,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "platform/pc.h"
@@ -13,6 +14,7 @@
 #include "system/pstring.h"
 #include "texts/text_catalog.h"
 #include "toolkit/core/application.h"
+#include "toolkit/core/cluster.h"
 #include "toolkit/core/input.h"
 #include "toolkit/core/view.h"
 
@@ -40,6 +42,16 @@ inline void Recordf(const char* format, unsigned a, unsigned b = 0, unsigned c =
 inline void ToggleLanguage() {
     Config.Settings.Language = CurrentLanguage = Config.Settings.Language == 0 ? 1 : 0;
     Recordf("language %u", Config.Settings.Language);
+}
+
+// A cluster on `value` in the dialogs' cluster colours, an item of kind Item a caption.
+template <class Item>
+Cluster* NewCluster(const Rect& bounds, uint16_t* value, const char* title,
+                    std::initializer_list<const char*> captions) {
+    auto* cluster = new Cluster(bounds, value, ColourString{2, 0, 15, 1}, title);
+    for (const char* caption : captions) cluster->AppendItem(new Item(caption));
+    cluster->Finish();
+    return cluster;
 }
 
 using KeyProc = void (*)(uint8_t key);

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,21 +28,17 @@ using df::TwoGroups;
 
 namespace {
 
-class ViewsEndToEnd : public ::testing::Test {
+class ViewsEndToEnd : public e2e::OrloTest {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/orlo-views-XXXXXX";
-        dir_ = fs::canonical(mkdtemp(name));
+        OrloTest::SetUp();
         home_ = dir_ / "home";
         fs::create_directories(home_ / "ORLO");
         fs::copy_file(RESOURCE_FILE, home_ / "ORLO" / "ORLO.OVL");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     e2e::OrloRun Orlo(const std::string& script) {
-        std::ofstream(dir_ / "script.orlo") << script;
-        return e2e::RunOrlo(dir_, {"--headless", "--virtual-time", "--clock", "1994-03-09 19:05",
-                                   "--home", home_.string(), "--script", (dir_ / "script.orlo").string()});
+        return RunScript(home_, script, {"--clock", "1994-03-09 19:05"});
     }
     std::string Shot(const std::string& name) const { return (dir_ / (name + ".png")).string(); }
     fs::path Dat() const { return home_ / "ORLO" / "ORLO.DAT"; }
@@ -53,7 +48,7 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    fs::path dir_, home_;
+    fs::path home_;
 };
 
 std::string Pixel(int x, int y, int colour) {

@@ -12,10 +12,6 @@
 
 namespace {
 
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
-
 void CheckDesktop() {
     using namespace orlo;
     Check(Circle != nullptr && Circle->Count == kCircleSlots && Groups != nullptr);

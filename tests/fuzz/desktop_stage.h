@@ -4,40 +4,27 @@
 // renders them.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <string>
 
-#include "platform/dos_paths.h"
-#include "platform/machine_host.h"
 #include "platform/pc.h"
 #include "shell/desktop_data.h"
 #include "shell/shell_images.h"
 #include "system/config.h"
 #include "system/heap.h"
 #include "system/resource_file.h"
+#include "tests/fuzz/fuzz_machine.h"
 #include "toolkit/core/application.h"
 #include "toolkit/core/event.h"
 #include "toolkit/core/input.h"
 
-struct DesktopStage {
-    platform::TestMachine machine;
-    std::filesystem::path dir;
-
-    DesktopStage() {
-        dir = std::filesystem::temp_directory_path() / ("orlo-fuzz-" + std::to_string(getpid()));
+struct DesktopStage : FuzzMachine {
+    DesktopStage() : FuzzMachine("desktop") {
         std::filesystem::create_directories(dir / "ORLO");
         for (const char* file : {RESOURCE_FILE, ICON_LIBRARY})
             std::filesystem::copy_file(file, dir / "ORLO" / std::filesystem::path(file).filename(),
                                        std::filesystem::copy_options::overwrite_existing);
-        platform::MapDrive(machine.machine(), 'C', dir.string(), "FUZZ", false, nullptr);
-        machine.machine().dos.current_drive = 2;
-        platform::Regs r;
-        r.ax = 0x0012;
-        platform::Int(0x10, r);
         orlo::Config = orlo::DefaultConfigRecord();
         orlo::SetRecordString(orlo::Config.CompanionBase, 90, orlo::PString("C:\\ORLO\\ORLO."));
         orlo::File f;
@@ -48,7 +35,6 @@ struct DesktopStage {
         orlo::CloseFile(f, false);
         if (orlo::FileError != 0) std::abort();  // the stage itself is broken
     }
-    ~DesktopStage() { std::filesystem::remove_all(dir); }
 
     void Put(const char* name, const uint8_t* data, size_t size) const {
         std::ofstream(dir / "ORLO" / name, std::ios::binary)

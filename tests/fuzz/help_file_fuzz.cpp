@@ -1,8 +1,6 @@
 // libFuzzer target: whatever ORLO.HLP holds, opening it, loading every topic and note it
 // names with their pictures and links, and drawing them where the help window would stays
 // inside the text area and the machine, gives every heap block back, and never crashes.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -12,31 +10,21 @@
 #include "graphics/text_bitmap.h"
 #include "help/help_file.h"
 #include "help/help_text.h"
-#include "platform/dos_paths.h"
-#include "platform/machine_host.h"
 #include "platform/pc.h"
 #include "system/config.h"
 #include "system/heap.h"
 #include "system/resource_file.h"
+#include "tests/fuzz/fuzz_machine.h"
 #include "texts/text_catalog.h"
 #include "toolkit/core/group.h"
 
 namespace {
 
-struct Stage {
-    platform::TestMachine machine;
-    std::filesystem::path dir;
+struct Stage : FuzzMachine {
     uint8_t* font = nullptr;  // the message font, from the built resource file
-    Stage() {
-        dir = std::filesystem::temp_directory_path() / ("orlo-fuzz-help-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
+    Stage() : FuzzMachine("help") {
         std::filesystem::copy_file(RESOURCE_FILE, dir / "ORLO.OVL",
                                    std::filesystem::copy_options::overwrite_existing);
-        platform::MapDrive(machine.machine(), 'C', dir.string(), "FUZZ", false, nullptr);
-        machine.machine().dos.current_drive = 2;
-        platform::Regs r;
-        r.ax = 0x0012;
-        platform::Int(0x10, r);
         orlo::Config = orlo::DefaultConfigRecord();
         orlo::SetRecordString(orlo::Config.CompanionBase, 90, orlo::PString("C:\\ORLO."));
         orlo::File f;
@@ -48,15 +36,10 @@ struct Stage {
         orlo::CloseFile(f, false);
         if (font == nullptr) std::abort();
     }
-    ~Stage() { std::filesystem::remove_all(dir); }
 };
 
 // The viewer's place on the screen inside the help window.
 const orlo::Rect kViewer{{342, 110}, {600, 440}};
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
 
 }  // namespace
 

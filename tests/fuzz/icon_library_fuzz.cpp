@@ -10,10 +10,6 @@
 
 namespace {
 
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
-
 void Draw(const uint8_t* icon, int16_t x) {
     Check(orlo::IsIconImage(icon));
     orlo::DrawImage(x, 380, false, orlo::Image({icon, orlo::SizedSize(icon)}));

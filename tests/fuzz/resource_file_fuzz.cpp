@@ -1,8 +1,6 @@
 // libFuzzer target: whatever ORLO.OVL holds, reading it block by block, and drawing the
 // fonts and images that pass their checks, stays inside the machine and the screen, leaks
 // nothing from the counted heap, and never crashes.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -12,31 +10,19 @@
 #include "graphics/font.h"
 #include "graphics/image.h"
 #include "graphics/text.h"
-#include "platform/dos_paths.h"
-#include "platform/machine_host.h"
 #include "platform/pc.h"
 #include "system/config.h"
 #include "system/heap.h"
 #include "system/resource_file.h"
+#include "tests/fuzz/fuzz_machine.h"
 
 namespace {
 
 // Where the blocks of the file are fonts: toolkit 0-2 and shell 3 (the clock font).
 bool IsFontBlock(int index) { return index <= 2 || index == 26 + 3; }
 
-struct Stage {
-    platform::TestMachine machine;
-    std::filesystem::path dir;
-    Stage() {
-        dir = std::filesystem::temp_directory_path() / ("orlo-fuzz-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir / "ORLO");
-        platform::MapDrive(machine.machine(), 'C', dir.string(), "FUZZ", false, nullptr);
-        machine.machine().dos.current_drive = 2;
-        platform::Regs r;
-        r.ax = 0x0012;
-        platform::Int(0x10, r);
-    }
-    ~Stage() { std::filesystem::remove_all(dir); }
+struct Stage : FuzzMachine {
+    Stage() : FuzzMachine("resource") { std::filesystem::create_directories(dir / "ORLO"); }
 };
 
 }  // namespace

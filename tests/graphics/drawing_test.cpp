@@ -11,15 +11,6 @@ namespace {
 
 bool PatternBit(uint8_t pattern, int x) { return (pattern >> (7 - x % 8)) & 1; }
 
-uint8_t Combine(uint8_t op, uint8_t old, uint8_t colour) {
-    switch (op) {
-        case OpAnd: return old & colour;
-        case OpOr: return old | colour;
-        case OpXor: return old ^ colour;
-        default: return colour;
-    }
-}
-
 // What FillRect should do to a picture.
 void ReferenceFill(Picture& p, int x1, int y1, int x2, int y2, uint8_t colour,
                    const FillPattern& pattern, uint8_t op = OpCopy) {

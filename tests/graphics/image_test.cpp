@@ -30,15 +30,6 @@ std::vector<uint8_t> Encode(int width, const Rows& rows) {
     return b;
 }
 
-uint8_t Combine(uint8_t op, uint8_t old, uint8_t colour) {
-    switch (op) {
-        case OpAnd: return old & colour;
-        case OpOr: return old | colour;
-        case OpXor: return old ^ colour;
-        default: return colour;
-    }
-}
-
 // What DrawImage should do; `transparent` -1 for none.
 void Reference(Picture& p, int x, int y, const Rows& rows, int transparent, uint8_t op = OpCopy) {
     for (size_t r = 0; r < rows.size(); ++r) {

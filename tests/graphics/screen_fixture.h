@@ -43,6 +43,16 @@ struct Picture {
     }
 };
 
+// What the write operation `op` makes of a pixel `old` written with `colour`.
+inline uint8_t Combine(uint8_t op, uint8_t old, uint8_t colour) {
+    switch (op) {
+        case OpAnd: return old & colour;
+        case OpOr: return old | colour;
+        case OpXor: return old ^ colour;
+        default: return colour;
+    }
+}
+
 class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -29,7 +29,7 @@ const char* const kMasks = "*.exe;*.com;*.bat";
 
 // D: holds DOS (EDIT.COM, EDIT.EXE, README.TXT, ABC.TXT, AXC.TXT, UTIL with X.BAT),
 // V1.0 (RUN.EXE), GAMES (empty) and AUTOEXEC.BAT; it is the current drive, at its root.
-class FileBrowserTest : public orlo::test::DialogMachineTest {
+class FileBrowserTest : public orlo::test::CatalogueMachineTest {
 protected:
     void SetUp() override {
         std::random_device seed;
@@ -39,17 +39,14 @@ protected:
         for (const char* f : {"DOS/EDIT.COM", "DOS/EDIT.EXE", "DOS/README.TXT", "DOS/ABC.TXT",
                               "DOS/AXC.TXT", "DOS/UTIL/X.BAT", "V1.0/RUN.EXE", "AUTOEXEC.BAT"})
             std::ofstream(dir_ / f) << "x";
-        DialogMachineTest::SetUp();
+        CatalogueMachineTest::SetUp();
         platform::MapDrive(tm.machine(), 'D', dir_.string(), "WORK", false, nullptr);
         tm.machine().dos.current_drive = 3;
-        Catalogue = &catalogue_;
         // The heap is measured from here, with the catalogue's own blocks in place.
         heap_at_start = FreeMemory();
     }
     void TearDown() override {
-        Catalogue = nullptr;
-        catalogue_.ClearLines();
-        DialogMachineTest::TearDown();
+        CatalogueMachineTest::TearDown();
         std::filesystem::remove_all(dir_);
     }
 
@@ -91,7 +88,6 @@ protected:
     }
 
     std::filesystem::path dir_;
-    TextCatalog catalogue_;
 };
 
 TEST_F(FileBrowserTest, TypedNameThatExistsIsChosen) {

@@ -14,20 +14,17 @@
 namespace orlo::test {
 namespace {
 
-class HelpWindowTest : public DialogMachineTest {
+class HelpWindowTest : public CatalogueMachineTest {
 protected:
     void SetUp() override {
-        DialogMachineTest::SetUp();
-        Catalogue = &catalogue_;
+        CatalogueMachineTest::SetUp();
         InitHelp();
         ASSERT_EQ(InstalledHelpHook, &HelpHook);
         FillRect(Rect{{0, 0}, {639, 479}}, 3, SolidPattern);
     }
     void TearDown() override {
         DoneHelp();
-        catalogue_.ClearLines();
-        Catalogue = nullptr;
-        DialogMachineTest::TearDown();
+        CatalogueMachineTest::TearDown();
     }
 
     // Asks for help as F1 on a view with `context` does, and runs it.
@@ -47,8 +44,6 @@ protected:
         });
         return links;
     }
-
-    TextCatalog catalogue_;
 };
 
 TEST_F(HelpWindowTest, TheWindowShowsTheIndexAndGivesTheScreenBack) {

@@ -18,18 +18,8 @@ using namespace orlo;
 
 namespace {
 
-class SettingsTest : public orlo::test::DialogMachineTest {
+class SettingsTest : public orlo::test::CatalogueMachineTest {
 protected:
-    void SetUp() override {
-        DialogMachineTest::SetUp();
-        Catalogue = &catalogue_;
-    }
-    void TearDown() override {
-        Catalogue = nullptr;
-        catalogue_.ClearLines();
-        CurrentLanguage = LanguageEnglish;
-        DialogMachineTest::TearDown();
-    }
 
     static void SetClock(int year, int month, int day, int hour, int minute, int second) {
         ASSERT_EQ(platform::Int(0x21, 0x2B00, 0, uint16_t(year), uint16_t(month << 8 | day)).al(), 0);
@@ -55,8 +45,6 @@ protected:
     }
     // The idle routine's call of the idle hook, which the loops of these tests leave out.
     void IdlePass() { Step([] { IdleHook(false, 0); }); }
-
-    TextCatalog catalogue_;
 };
 
 TEST_F(SettingsTest, DateTimeTextFollowsTheDateOrder) {

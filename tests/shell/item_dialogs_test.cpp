@@ -26,18 +26,8 @@ using namespace orlo;
 
 namespace {
 
-class ItemDialogsTest : public orlo::test::DialogMachineTest {
+class ItemDialogsTest : public orlo::test::CatalogueMachineTest {
 protected:
-    void SetUp() override {
-        DialogMachineTest::SetUp();
-        Catalogue = &catalogue_;
-    }
-    void TearDown() override {
-        Catalogue = nullptr;
-        catalogue_.ClearLines();
-        CurrentLanguage = LanguageEnglish;
-        DialogMachineTest::TearDown();
-    }
     void Type(const std::string& text) {
         for (char c : text) Key(uint8_t(c));
     }
@@ -52,13 +42,6 @@ protected:
         for (LineNode* n = list->List->First; n != nullptr; n = n->Next) texts.push_back(n->GetText().str());
         return texts;
     }
-    std::vector<std::string> CatalogueLines() {
-        std::vector<std::string> lines;
-        for (LineNode* n = catalogue_.First; n != nullptr; n = n->Next) lines.push_back(n->GetText().str());
-        return lines;
-    }
-
-    TextCatalog catalogue_;
 };
 
 TEST_F(ItemDialogsTest, HotKeyTextNamesTheRangeAndTheKey) {

@@ -19,19 +19,12 @@ using namespace orlo;
 
 namespace {
 
-class OptionDialogsTest : public orlo::test::DialogMachineTest {
+class OptionDialogsTest : public orlo::test::CatalogueMachineTest {
 protected:
     void SetUp() override {
-        DialogMachineTest::SetUp();
-        Catalogue = &catalogue_;
+        CatalogueMachineTest::SetUp();
         SetName("Orlo user");
         std::memset(&DesktopHead, 0, sizeof DesktopHead);
-    }
-    void TearDown() override {
-        Catalogue = nullptr;
-        catalogue_.ClearLines();
-        CurrentLanguage = LanguageEnglish;
-        DialogMachineTest::TearDown();
     }
     static void SetName(const char* name) {
         const PString n(name);
@@ -52,8 +45,6 @@ protected:
                     titles.push_back(PString::FromCounted(c->Title).str());
         });
     }
-
-    TextCatalog catalogue_;
 };
 
 TEST_F(OptionDialogsTest, PreferencesStoreTheDelayInWholeMinutes) {

@@ -21,7 +21,7 @@
 #include "system/heap.h"
 #include "system/resource_file.h"
 #include "tests/shell/desktop_files.h"
-#include "tests/system/dos_fixture.h"
+#include "tests/toolkit/core/application_fixture.h"
 #include "tests/toolkit/controls/menu_names.h"
 #include "texts/text_catalog.h"
 #include "toolkit/controls/idle_routine.h"
@@ -33,9 +33,6 @@ using namespace orlo;
 namespace fs = std::filesystem;
 
 namespace {
-
-int ended_with = -1;
-void RecordEnd(int code) { ended_with = code; }
 
 // What the boxes the Shell opened were (their help contexts, and an error box's text), and
 // the key each one is answered with.
@@ -82,37 +79,26 @@ void TestIdle(bool, uint16_t) {
     }
 }
 
-class ShellTest : public DosFixture {
+class ShellTest : public orlo::test::ApplicationFixture {
 protected:
     void SetUp() override {
-        fs::create_directories(C("ORLO"));
-        fs::copy_file(RESOURCE_FILE, Ovl());
+        ApplicationFixture::SetUp();
         Put(C("ORLO/ORLO.EXE"), "");
         // No beeps: they wait for ticks, which only a script's time would bring here.
         for (size_t offset : {40, 41, 42}) PatchSetting(offset, 0);
         SetEnvironment("ORLO=C:\\ORLO\\ORLO.EXE");
-        EndProgram = RecordEnd;
-        ended_with = -1;
         boxes.clear();
         error_texts.clear();
         box_bounds.clear();
         steps.clear();
         answer = kbEnter;
-        TopView = nullptr;
         noted_box = NoSource;
-        IntroductionWait = 3000;
-        heap_at_start = FreeMemory();
     }
     void TearDown() override {
-        ExitHandler = nullptr;
-        HeapError = nullptr;
-        EndProgram = std::exit;
-        InstalledIdleRoutine = nullptr;
         IdleHook = NoIdleHook;
         IdlePhaseCount = 1;
-        TopView = nullptr;
         shell_group = nullptr;
-        EXPECT_EQ(FreeMemory(), heap_at_start) << "heap blocks left behind";
+        ApplicationFixture::TearDown();
     }
 
     void SetEnvironment(const std::string& entry) {
@@ -123,12 +109,7 @@ protected:
         std::memcpy(env + end, entry.c_str(), entry.size() + 1);
         env[end + entry.size() + 1] = 0;
     }
-    fs::path Ovl() const { return C("ORLO/ORLO.OVL"); }
-    void PatchSetting(size_t offset, uint8_t value) {
-        std::string file = Get(Ovl());
-        file[offset] = char(value);
-        Put(Ovl(), file);
-    }
+    void PatchSetting(size_t offset, uint8_t value) { Patch(offset, std::string(1, char(value))); }
 
     // Starts a Shell with this StartParameter; the test's idle routine takes over.
     // Without ORLO.DAT and ORLO.LIB the start posts its two errors; unless they are kept,
@@ -172,7 +153,6 @@ protected:
     }
     static std::string Plain(const MenuItem* i) { return orlo::test::PlainName(i); }
 
-    uint32_t heap_at_start = 0;
     alignas(Shell) unsigned char storage[sizeof(Shell)];
     char arg0[8] = "OR94";
     char param[8] = "#O#F@@";
@@ -688,13 +668,6 @@ TEST_F(ShellTest, TheRebuildBuildsViewsAndMenusAgainAndKeepsTheGroupAndTheFocus)
     End(shell);
 }
 
-// Block `index` of the resource file, counted over the toolkit's and the shell's blocks.
-size_t BlockOffset(const std::string& file, int index) {
-    size_t at = kSettingsBlockSize;
-    for (int i = 0; i < index; ++i) at += 2 + uint8_t(file[at]) + 256 * uint8_t(file[at + 1]);
-    return at;
-}
-
 TEST_F(ShellTest, ADamagedShellBlockGivesTheFailureWindowAndLeaksNothing) {
     struct Case {
         int block;  // of the shell's blocks
@@ -707,11 +680,7 @@ TEST_F(ShellTest, ADamagedShellBlockGivesTheFailureWindowAndLeaksNothing) {
         SCOPED_TRACE(c.block);
         fs::copy_file(RESOURCE_FILE, Ovl(), fs::copy_options::overwrite_existing);
         for (size_t offset : {40, 41, 42}) PatchSetting(offset, 0);
-        std::string file = Get(Ovl());
-        const size_t at = BlockOffset(file, ToolkitResourceCount + c.block) + 2;
-        file[at] = '\xFF';
-        file[at + 1] = '\x7F';
-        Put(Ovl(), file);
+        Patch(BlockOffset(ToolkitResourceCount + c.block) + 2, "\xFF\x7F");
         ended_with = -1;
         Shell* shell = nullptr;
         Start(shell, c.parameter, false);  // the failure window is answered as a box

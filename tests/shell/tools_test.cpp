@@ -23,19 +23,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ToolsTest : public orlo::test::DialogMachineTest {
+class ToolsTest : public orlo::test::CatalogueMachineTest {
 protected:
     void SetUp() override {
-        DialogMachineTest::SetUp();
-        Catalogue = &catalogue_;
+        CatalogueMachineTest::SetUp();
         char name[] = "/tmp/orlo-tools-XXXXXX";
         dir_ = mkdtemp(name);
     }
     void TearDown() override {
-        Catalogue = nullptr;
-        catalogue_.ClearLines();
-        CurrentLanguage = LanguageEnglish;
-        DialogMachineTest::TearDown();
+        CatalogueMachineTest::TearDown();
         fs::remove_all(dir_);
     }
 
@@ -63,13 +59,6 @@ protected:
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    std::vector<std::string> CatalogueLines() {
-        std::vector<std::string> lines;
-        for (LineNode* n = catalogue_.First; n != nullptr; n = n->Next) lines.push_back(n->GetText().str());
-        return lines;
-    }
-
-    TextCatalog catalogue_;
     fs::path dir_;
 };
 

@@ -357,13 +357,6 @@ TEST(TextCells, RejectsFontsThatDoNotFillTheCodePage) {
 // ---------------------------------------------------------------------------------------------
 // The tool
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(BdfToTextFont, FailsOnABadFontWithoutLeavingOutput) {
     const std::string dir = PrivateTempDir();
     const std::string bad = dir + "/bad_text_font.bdf";

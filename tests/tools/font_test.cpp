@@ -456,13 +456,6 @@ TEST(BuildFont, RefusesAFontThatDiffersFromItsMetrics) {
 // ---------------------------------------------------------------------------------------------
 // The tool
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 int RunCompiler(const std::vector<std::string>& args, const std::string& log) {
     std::string cmd = std::string("'") + FONT_COMPILER + "'";
     for (const std::string& a : args) cmd += " '" + a + "'";

@@ -1,7 +1,6 @@
 // The help compiler: a small source tree compiled and read back with the program's own
 // reader, and every source it must refuse.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "help/help_file.h"
 #include "help/help_text.h"
 #include "tests/help/help_fixture.h"
+#include "tests/tools/temp_dir.h"
 #include "tools/help_format.h"
 
 namespace orlo::test {
@@ -55,13 +55,9 @@ protected:
         for (const std::string& line : manifest_) m += line + "\n";
         std::ofstream(src_ / "help" / "help.manifest") << m;
         for (const auto& [name, text] : files_) std::ofstream(src_ / name, std::ios::binary) << text;
-        const std::string cmd = std::string(HELP_COMPILER) + " " + (src_ / "help/help.manifest").string() +
-                                " " + src_.string() + " " + (dir_ / "ORLO.HLP").string() + " 2> " +
-                                (dir_ / "log").string();
-        const int status = std::system(cmd.c_str());
-        std::ifstream in(dir_ / "log");
-        log_.assign(std::istreambuf_iterator<char>(in), {});
-        return WEXITSTATUS(status);
+        return RunTool(std::string(HELP_COMPILER) + " " + (src_ / "help/help.manifest").string() +
+                           " " + src_.string() + " " + (dir_ / "ORLO.HLP").string(),
+                       (dir_ / "log").string(), log_);
     }
 
     std::vector<std::string> Load(uint16_t number, bool topic) {

@@ -1,6 +1,5 @@
 // The icon library compiler: the library layout, and its refusals with the manifest line.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,13 +57,9 @@ class IconLibraryCompilerTest : public ::testing::Test {
             manifest << "# icons\n";
             for (const std::string& l : lines) manifest << l << "\n";
         }
-        const std::string cmd = std::string(ICON_LIBRARY_COMPILER) + " " + dir +
-                                "/icons.manifest " + dir + "/assets " + dir + "/ORLO.LIB 2> " +
-                                dir + "/log";
-        const int status = std::system(cmd.c_str());
-        std::ifstream in(dir + "/log");
-        log.assign(std::istreambuf_iterator<char>(in), {});
-        return WEXITSTATUS(status);
+        return RunTool(std::string(ICON_LIBRARY_COMPILER) + " " + dir + "/icons.manifest " + dir +
+                           "/assets " + dir + "/ORLO.LIB",
+                       dir + "/log", log);
     }
     std::vector<uint8_t> Library() const {
         std::ifstream in(dir + "/ORLO.LIB", std::ios::binary);

@@ -210,13 +210,9 @@ protected:
     // Runs the compiler; its messages land in `log`.
     int Compile() {
         WriteManifest();
-        const std::string cmd = std::string(RESOURCE_COMPILER) + " " + dir +
-                                "/resources.manifest " + dir + "/assets " + out + " 2> " + dir +
-                                "/log";
-        int status = std::system(cmd.c_str());
-        std::ifstream in(dir + "/log");
-        log.assign(std::istreambuf_iterator<char>(in), {});
-        return WEXITSTATUS(status);
+        return RunTool(std::string(RESOURCE_COMPILER) + " " + dir + "/resources.manifest " + dir +
+                           "/assets " + out,
+                       dir + "/log", log);
     }
 
     std::string dir;

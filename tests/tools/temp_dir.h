@@ -1,10 +1,14 @@
-// Scratch files for the tool tests.
+// Scratch files for the tool tests, and running a tool.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 // A directory of this test process's own, removed when it ends: test runs side by side
@@ -17,4 +21,18 @@ inline std::string PrivateTempDir() {
     };
     static const Dir dir;
     return dir.path;
+}
+
+// The whole of a file, empty when it cannot be read.
+inline std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs a tool's `command` line with its messages going to `log_file`; its exit code, and the
+// messages in `log`.
+inline int RunTool(const std::string& command, const std::string& log_file, std::string& log) {
+    const int status = std::system((command + " 2> " + log_file).c_str());
+    log = ReadAll(log_file);
+    return WEXITSTATUS(status);
 }

@@ -18,7 +18,7 @@
 #include "platform/vga.h"
 #include "system/config.h"
 #include "system/heap.h"
-#include "tests/system/dos_fixture.h"
+#include "tests/toolkit/core/application_fixture.h"
 #include "toolkit/core/application.h"
 #include "toolkit/core/input.h"
 
@@ -26,9 +26,6 @@ using namespace orlo;
 namespace fs = std::filesystem;
 
 namespace {
-
-int ended_with = -1;
-void RecordEnd(int code) { ended_with = code; }
 
 // Loops that wait for input nobody gives would spin for ever on the test machine: after
 // this many idle passes the innermost loop is ended and the test fails.
@@ -102,35 +99,22 @@ public:
 
 uint16_t Key(char c) { return uint16_t(0x2000 | uint8_t(c)); }
 
-class ApplicationTest : public DosFixture {
+class ApplicationTest : public orlo::test::ApplicationFixture {
 protected:
     void SetUp() override {
-        fs::create_directories(C("ORLO"));
-        fs::copy_file(RESOURCE_FILE, Ovl());
+        ApplicationFixture::SetUp();
         identity = DefaultConfigRecord();
         SetRecordString(identity.CompanionBase, 90, PString("C:\\ORLO\\ORLO.EXE"));
-        EndProgram = RecordEnd;
-        ended_with = -1;
         idle_passes = 0;
         on_idle = nullptr;
         InstalledIdleRoutine = TestIdle;
         InstalledHelpHook = nullptr;
-        TopView = nullptr;
-        IntroductionWait = 3000;
-        heap_at_start = FreeMemory();
     }
     void TearDown() override {
-        ExitHandler = nullptr;
-        HeapError = nullptr;
-        EndProgram = std::exit;
-        InstalledIdleRoutine = nullptr;
-        InstalledHelpHook = nullptr;
         on_idle = nullptr;
-        TopView = nullptr;
-        EXPECT_EQ(FreeMemory(), heap_at_start) << "heap blocks left behind";
+        ApplicationFixture::TearDown();
     }
 
-    fs::path Ovl() const { return C("ORLO/ORLO.OVL"); }
     void Keys(const std::string& keys) {
         for (char c : keys) platform::PushKey(m, Key(c), 0);
     }
@@ -141,21 +125,8 @@ protected:
             if ((p != nullptr) != loaded) return false;
         return true;
     }
-    // Byte offset in the resource file of toolkit block `index` (its length word).
-    size_t BlockOffset(int index) {
-        std::string file = Get(Ovl());
-        size_t at = kSettingsBlockSize;
-        for (int i = 0; i < index; ++i) at += 2 + uint8_t(file[at]) + 256 * uint8_t(file[at + 1]);
-        return at;
-    }
-    void Patch(size_t offset, const std::string& bytes) {
-        std::string file = Get(Ovl());
-        file.replace(offset, bytes.size(), bytes);
-        Put(Ovl(), file);
-    }
 
     ConfigRecord identity;
-    uint32_t heap_at_start = 0;
     char arg0[8] = "OR94";
     char* argv[2] = {arg0, nullptr};
 };

@@ -1,6 +1,7 @@
 // What the dialog, cluster and message box tests share: the view machine with the toolkit's
 // fonts and images loaded from the built resource file, the default settings, and modal
-// loops driven by steps that run whenever the loop runs out of input.
+// loops driven by steps that run whenever the loop runs out of input; and the same with a
+// text catalogue in place.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/dos_paths.h"
@@ -27,12 +29,7 @@ namespace orlo::test {
 class DialogMachineTest : public ViewMachineTest {
 protected:
     void SetUp() override {
-        Config = DefaultConfigRecord();
-        FileError = 0;
-        File f;
-        orlo::test::OpenBuiltResourceFile(tm.machine(), RESOURCE_FILE, f);
-        ReadToolkitResources(f);
-        CloseFile(f, false);
+        ReadBuiltToolkit(tm.machine(), RESOURCE_FILE);
         ASSERT_EQ(FileError, 0);
         CurrentLanguage = Config.Settings.Language;
         // The beep waits for ticks, which only move here when a test moves them.
@@ -102,6 +99,30 @@ private:
     static inline DialogMachineTest* current_ = nullptr;
     std::deque<std::function<void()>> steps_;
     int idle_passes_ = 0;
+};
+
+// The dialog machine with a text catalogue of its own in place, for what shows the
+// catalogue's texts; at the end it is emptied and the language is English again.
+class CatalogueMachineTest : public DialogMachineTest {
+protected:
+    void SetUp() override {
+        DialogMachineTest::SetUp();
+        Catalogue = &catalogue_;
+    }
+    void TearDown() override {
+        Catalogue = nullptr;
+        catalogue_.ClearLines();
+        CurrentLanguage = LanguageEnglish;
+        DialogMachineTest::TearDown();
+    }
+    // The lines the catalogue holds now.
+    std::vector<std::string> CatalogueLines() {
+        std::vector<std::string> lines;
+        for (LineNode* n = catalogue_.First; n != nullptr; n = n->Next) lines.push_back(n->GetText().str());
+        return lines;
+    }
+
+    TextCatalog catalogue_;
 };
 
 }  // namespace orlo::test

@@ -15,17 +15,8 @@ using orlo::test::R;
 
 namespace {
 
-class MessageBoxTest : public orlo::test::DialogMachineTest {
+class MessageBoxTest : public orlo::test::CatalogueMachineTest {
 protected:
-    void SetUp() override {
-        DialogMachineTest::SetUp();
-        Catalogue = &catalogue_;
-    }
-    void TearDown() override {
-        Catalogue = nullptr;
-        catalogue_.ClearLines();
-        DialogMachineTest::TearDown();
-    }
     void Lines(std::initializer_list<const char*> lines) {
         catalogue_.ClearLines();
         for (const char* l : lines) catalogue_.AddLine(l);
@@ -50,8 +41,6 @@ protected:
         for (const char* l : lines) w = std::max<int>(w, TextWidth(ToolkitFont(1), l));
         return w;
     }
-
-    TextCatalog catalogue_;
 };
 
 TEST(ErrorBoxWidth, IsTheTextPlus70AboveTwoHundredPixels) {
