@@ -22,6 +22,33 @@ using tools::BdfGlyph;
 using tools::FontMetrics;
 
 // ---------------------------------------------------------------------------------------------
+// Every font of the program, as drawn from its BDF source
+
+// The lowest row with ink of a glyph, counted up from the baseline (-1 is a row below it).
+int LowestInkRow(const BdfFont& font, int code) {
+    for (const BdfGlyph& g : font.glyphs) {
+        if (g.encoding != code) continue;
+        for (int row = g.bbx_h - 1; row >= 0; --row)
+            if (g.rows[row] != 0) return g.bbx_y + (g.bbx_h - 1 - row);
+    }
+    return 1000;
+}
+
+// A colon whose lower dot hangs below the baseline reads as a semicolon in a small font: the
+// time "18:15:22" looked like "18;15;22". Its lower dot stands where the full stop does.
+TEST(ProgramFonts, TheColonStandsOnTheBaselineLikeTheFullStop) {
+    for (const char* name : {"system", "standard", "small", "message"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::string(FONTS_DIR) + "/" + name + ".bdf");
+        BdfFont font;
+        std::string error;
+        ASSERT_TRUE(ReadBdf(in, font, error)) << error;
+        EXPECT_EQ(LowestInkRow(font, ':'), LowestInkRow(font, '.'));
+        EXPECT_LT(LowestInkRow(font, ';'), LowestInkRow(font, ':')) << "the semicolon's tail";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // The built-in system font, as the program links it
 
 constexpr int kFirst = 32, kLast = 140, kHeight = 16, kBytesPerRow = 2;
