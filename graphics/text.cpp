@@ -53,16 +53,16 @@ struct LineBand {
     int bytes = 0;     // of the rows, in each plane
     uint8_t planes[4][kBandRows * kBytesPerRow];
 };
-LineBand* Band = nullptr;
 
-// A read to load the latches, then the colour through the Bit Mask (write mode 2): the mask's
-// pixels take the colour, the others keep theirs. An empty mask would change nothing, so the
-// byte is not touched (most glyph rows are blank at the top and bottom).
-void Paint(uint16_t offset, uint8_t mask, uint8_t colour) {
+// The mask's pixels take the colour, the others keep theirs: in `band` when it holds the
+// byte, else on the screen, with a read to load the latches and the colour through the Bit
+// Mask (write mode 2). An empty mask would change nothing, so the byte is not touched (most
+// glyph rows are blank at the top and bottom).
+void Paint(LineBand* band, uint16_t offset, uint8_t mask, uint8_t colour) {
     if (mask == 0) return;
-    if (Band != nullptr && offset >= Band->top && offset - Band->top < Band->bytes) {
+    if (band != nullptr && offset >= band->top && offset - band->top < band->bytes) {
         for (int p = 0; p < 4; ++p) {
-            uint8_t& byte = Band->planes[p][offset - Band->top];
+            uint8_t& byte = band->planes[p][offset - band->top];
             byte = uint8_t(((colour >> p) & 1 ? mask : 0) | (byte & ~mask));
         }
         return;
@@ -141,7 +141,11 @@ void EndTextDrawing() {
     Gc(kBitMask, 0xFF);
 }
 
-void DrawGlyph(TextCursor& cursor, uint8_t background, uint8_t foreground, uint8_t ch) {
+namespace {
+
+// DrawGlyph, painting what falls into `band` (when not nullptr) there.
+void DrawGlyphIn(LineBand* band, TextCursor& cursor, uint8_t background, uint8_t foreground,
+                 uint8_t ch) {
     const Font font = cursor.Face;
     const TextStyle style = cursor.Style;
     if (!font.Contains(ch)) ch = font.First();
@@ -196,14 +200,20 @@ void DrawGlyph(TextCursor& cursor, uint8_t background, uint8_t foreground, uint8
 
         for (int k = count - 1; k >= 0; --k) {
             const uint16_t offset = uint16_t(at + 1 + k);
-            if (style & StyleOpaque) Paint(offset, back[k], background);
-            Paint(offset, glyph[k], foreground);
+            if (style & StyleOpaque) Paint(band, offset, back[k], background);
+            Paint(band, offset, glyph[k], foreground);
         }
     }
 
     const int t = start_bit + advance;
     cursor.Position = uint16_t(start + t / 8);
     cursor.BitOffset = uint8_t(t % 8);
+}
+
+}  // namespace
+
+void DrawGlyph(TextCursor& cursor, uint8_t background, uint8_t foreground, uint8_t ch) {
+    DrawGlyphIn(nullptr, cursor, background, foreground, ch);
 }
 
 void DrawTextLine(const Rect& r, TextColours colours, const PString& text, TextCursor& cursor) {
@@ -225,10 +235,7 @@ void DrawTextLine(const Rect& r, TextColours colours, const PString& text, TextC
     band.top = uint16_t(y * kBytesPerRow);
     band.bytes = rows * kBytesPerRow;
     const bool banded = rows <= kBandRows && y >= 0 && band.top + band.bytes <= 0x10000;
-    if (banded) {
-        ReadBand(band);
-        Band = &band;
-    }
+    if (banded) ReadBand(band);
     BeginTextDrawing();
     const uint8_t background = ColourAt(colours, 0);
     const uint8_t normal = ColourAt(colours, 1);
@@ -237,7 +244,7 @@ void DrawTextLine(const Rect& r, TextColours colours, const PString& text, TextC
     for (size_t i = 0; i < text.size(); ++i) {
         const uint8_t ch = text[i];
         if (ch != StyleEscape) {
-            DrawGlyph(cursor, background, foreground, ch);
+            DrawGlyphIn(banded ? &band : nullptr, cursor, background, foreground, ch);
             continue;
         }
         if (++i == text.size()) break;  // an escape with no letter after it
@@ -258,10 +265,7 @@ void DrawTextLine(const Rect& r, TextColours colours, const PString& text, TextC
             default: break;
         }
     }
-    if (banded) {
-        Band = nullptr;
-        WriteBand(band);
-    }
+    if (banded) WriteBand(band);
     EndTextDrawing();
 }
 
