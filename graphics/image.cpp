@@ -75,21 +75,13 @@ void DrawBanded(int x, int y, int transparent, const Image& image) {
     band.stride = ((x + width - 1) >> 3) - (x >> 3) + 1;
     const int band_rows = kBandBytes / band.stride;
     const uint8_t operation = WriteOperation & 3;
-    // Reads in read mode 0, writes that store their bytes as they are.
-    Gc(kMode, 0x00);
-    Gc(kEnableSetReset, 0x00);
-    Gc(kDataRotate, 0x00);
-    Gc(kBitMask, 0xFF);
+    PlainWrites();
     size_t i = Image::HeaderSize;
     int column = 0, row = 0;
     for (int top = 0; top < height; top += band_rows) {
         const int rows = std::min(band_rows, height - top);
         const uint16_t offset = uint16_t((y + top) * kBytesPerRow + (x >> 3));
-        for (int p = 0; p < 4; ++p) {
-            Gc(kReadMapSelect, uint8_t(p));
-            platform::VideoReadRows(offset, kBytesPerRow, band.planes[p], band.stride,
-                                    band.stride, rows);
-        }
+        ReadPlanes(offset, band.planes[0], kBandBytes, band.stride, band.stride, rows);
         for (; i + 1 < bytes.size() && row < top + rows; i += 2) {
             const uint8_t colour = bytes[i] >> 4;
             const int length = (bytes[i] & 0x0F) << 8 | bytes[i + 1];
@@ -101,12 +93,7 @@ void DrawBanded(int x, int y, int transparent, const Image& image) {
                 ++row;
             }
         }
-        for (int p = 0; p < 4; ++p) {
-            MapMask(uint8_t(1 << p));
-            platform::VideoWriteRows(offset, kBytesPerRow, band.planes[p], band.stride,
-                                     band.stride, rows);
-        }
-        MapMask(0x0F);
+        WritePlanes(offset, band.planes[0], kBandBytes, band.stride, band.stride, rows);
     }
 }
 

@@ -72,22 +72,15 @@ void Paint(LineBand* band, uint16_t offset, uint8_t mask, uint8_t colour) {
     platform::VideoWrite(offset, colour);
 }
 
-// Takes the rows of a line from the screen into band, and back.
+// Takes the rows of a line from the screen into band, and back: they follow each other in
+// the planes, one run of band.bytes.
 void ReadBand(LineBand& band) {
     Gc(kMode, 0x00);
-    for (int p = 0; p < 4; ++p) {
-        Gc(kReadMapSelect, uint8_t(p));
-        platform::VideoReadSpan(band.top, band.planes[p], band.bytes);
-    }
+    ReadPlanes(band.top, band.planes[0], sizeof band.planes[0], band.bytes, band.bytes, 1);
 }
 void WriteBand(const LineBand& band) {
-    Gc(kMode, 0x00);
-    Gc(kBitMask, 0xFF);
-    for (int p = 0; p < 4; ++p) {
-        MapMask(uint8_t(1 << p));
-        platform::VideoWriteSpan(band.top, band.planes[p], band.bytes);
-    }
-    MapMask(0x0F);
+    PlainWrites();
+    WritePlanes(band.top, band.planes[0], sizeof band.planes[0], band.bytes, band.bytes, 1);
 }
 
 uint8_t ColourAt(TextColours colours, size_t index) {

@@ -207,11 +207,8 @@ void BlitTextBitmap(const TextBitmap& bitmap, Point at) { BlitTextBitmap(bitmap.
 void BlitTextBitmap(const uint8_t* buffer, Point at) {
     Shape shape;
     if (!ShapeOf(buffer, shape)) return;
-    // Write mode 0 with the Bit Mask open: each byte written lands whole in all four planes.
-    static constexpr uint16_t kCopyState[] = {
-        RegisterWord(kMode, 0x00), RegisterWord(kEnableSetReset, 0x00),
-        RegisterWord(kBitMask, 0xFF), RegisterWord(kDataRotate, 0x00)};
-    platform::OutsW(kGcPort, kCopyState, 4);
+    // Each byte written lands whole in all four planes.
+    PlainWrites();
     const int shift = at.X & 7;
     const int top = at.Y * kBytesPerRow + (at.X >> 3);
     const uint8_t* rows = buffer + TextBitmapHeaderSize;

@@ -401,11 +401,7 @@ void SaveRect(const Rect& r, uint8_t*& save) {
     PutWord(save + 2, uint16_t(width));
     PutWord(save + 4, uint16_t(rows));
     // Plane by plane: each row of the block holds the row's bytes of planes 0 to 3.
-    for (int plane = 0; plane < 4; ++plane) {
-        Gc(kReadMapSelect, uint8_t(plane));
-        platform::VideoReadRows(offset, kBytesPerRow, save + ScreenSaveHeaderSize + plane * width,
-                                4 * width, width, rows);
-    }
+    ReadPlanes(offset, save + ScreenSaveHeaderSize, width, 4 * width, width, rows);
 }
 
 void RestoreRect(uint8_t*& save, bool free) {
@@ -413,12 +409,7 @@ void RestoreRect(uint8_t*& save, bool free) {
     uint16_t row = GetWord(save);
     const int width = GetWord(save + 2);
     const int rows = GetWord(save + 4);
-    for (int plane = 0; plane < 4; ++plane) {
-        MapMask(uint8_t(1 << plane));
-        platform::VideoWriteRows(row, kBytesPerRow, save + ScreenSaveHeaderSize + plane * width,
-                                 4 * width, width, rows);
-    }
-    MapMask(0x0F);
+    WritePlanes(row, save + ScreenSaveHeaderSize, width, 4 * width, width, rows);
     if (free) FreeSized(save);
 }
 
