@@ -346,11 +346,17 @@ inline void CopyToFourPlanes(uint8_t* out, const uint8_t* in, int count) {
     step(count - 16);
 }
 
+// Whether a byte written lands as it is in every plane written without set/reset: write mode
+// 0, no rotation, the function copy, the Bit Mask open.
+bool Plain(const WriteRegisters& w) {
+    return w.mode == 0 && w.rotate == 0 && w.function == 0 && w.bit_mask == 0xFF;
+}
+
 // Writes of `values` (or of `fill` everywhere when values is null) to offset .., under
 // latches that the writes do not change.
 void WriteRun(VgaState& vga, uint16_t offset, const uint8_t* values, uint8_t fill, int count) {
     const WriteRegisters w = WriteRegistersOf(vga);
-    const bool plain = w.mode == 0 && w.rotate == 0 && w.function == 0 && w.bit_mask == 0xFF;
+    const bool plain = Plain(w);
     if (plain && values != nullptr && (w.enable & w.map_mask) == 0) {
         // The bytes land as they are (the usual copy to the screen).
         for (int p = 0; p < 4; ++p) {
@@ -416,8 +422,7 @@ void VgaWriteRows(VgaState& vga, uint16_t offset, int pitch, const uint8_t* valu
                   int count, int rows) {
     if (count <= 0 || rows <= 0) return;
     const WriteRegisters w = WriteRegistersOf(vga);
-    const bool plain = w.mode == 0 && w.rotate == 0 && w.function == 0 && w.bit_mask == 0xFF &&
-                       (w.enable & w.map_mask) == 0;
+    const bool plain = Plain(w) && (w.enable & w.map_mask) == 0;
     if (!plain || pitch <= 0 || int(offset) + (rows - 1) * pitch + count > 0x10000) {
         for (int r = 0; r < rows; ++r)
             VgaWriteSpan(vga, uint16_t(offset + r * pitch), values + r * stride, count);
