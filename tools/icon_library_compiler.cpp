@@ -44,13 +44,14 @@ class Compiler {
     bool Run(std::istream& in) {
         for (std::string line; std::getline(in, line);) {
             ++line_;
-            std::istringstream words(line.substr(0, line.find('#')));
-            std::string number, path, extra;
-            if (!(words >> number)) continue;
-            if (!(words >> path) || (words >> extra)) {
+            const std::vector<std::string> words = tools::ManifestWords(line);
+            if (words.empty()) continue;
+            if (words.size() != 2) {
                 Error("expected: NUMBER XPM");
                 continue;
             }
+            const std::string& number = words[0];
+            const std::string& path = words[1];
             if (number != std::to_string(icons_.size())) {
                 Error("icon " + number + " out of place: the next icon is number " +
                       std::to_string(icons_.size()));
