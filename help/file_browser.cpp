@@ -51,11 +51,6 @@ BaseCatalog& Texts() {
 
 void ShowBusy() { SetPointerShape(&MouseShapes[PointerHourglass]); }
 
-PString Cut(PString s) {
-    s.resize(std::min(s.size(), kBrowserPathLength));
-    return s;
-}
-
 // A search for the name finds a directory.
 bool IsDirectory(const PString& path) {
     SearchRec found;
@@ -243,7 +238,7 @@ void FileBrowser(const PString& title, PString& directory, PString& name, uint16
                  int16_t top, bool must_exist) {
     ShowBusy();
     PString dir = directory;
-    PString masks = Cut(name);
+    PString masks = CutToPathLength(name);
     LineList* dirs = nullptr;
     LineList* files = nullptr;
     // Only a whole directory with its closing "\" is read; anything else starts in the
