@@ -156,15 +156,8 @@ void HelpWindow::DrawMemory() {
 }
 
 void HelpWindow::Draw() {
-    const Rect panel = R(Bounds.A.X + 5, Bounds.A.Y + 5, Bounds.B.X - 5, Bounds.A.Y + 70);
-    FillRect(Bounds, 15, SolidPattern);
-    FillRect(panel, Colours[2], SolidPattern);
-    FrameRect(Bounds, 0);
-    FrameRect(panel, 0);
-    if (ShadowExtent > 0)
-        DrawShade(Bounds, ShadeDrop, int16_t(ShadowExtent), Config.Settings.ShadowColour,
-                  CheckerPattern);
-    DrawShade(panel, ShadeDrop, 2, 3, SolidPattern);
+    // The panel of the buttons across the top; the text stands on white below it.
+    DrawWindow(R(Bounds.A.X + 5, Bounds.A.Y + 5, Bounds.B.X - 5, Bounds.A.Y + 70));
     DrawMemory();
 }
 

@@ -33,6 +33,11 @@ public:
     // C1 title bar, C2 title text, C3 interior.
     ColourString Colours;
 
+protected:
+    // What Draw draws, with `panel` as the interior: white with a black outline and the
+    // window shadow, the panel in C3 with its own outline and a small shadow.
+    void DrawWindow(const Rect& panel);
+
 private:
     // The outline that stands for the dialog while it moves; drawn twice, it is gone.
     void DrawMoveOutline();
