@@ -120,6 +120,14 @@ void Dialog::HandleEvent(Event& event) {
     }
 }
 
+uint16_t ExecuteDialog(Dialog* d) {
+    d->Run(true);
+    const uint16_t command = d->EndEvent.Command;
+    delete d;
+    if (TopView != nullptr) TopView->UpdatePointer();
+    return command;
+}
+
 void Dialog::DrawMoveOutline() {
     HidePointer();
     SetWriteOperation(OpXor);

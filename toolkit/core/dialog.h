@@ -45,6 +45,10 @@ private:
     void MoveByKeyboard(Event& event);
 };
 
+// Runs d (the focus put back afterwards), destroys it and gives the pointer the shape of
+// what lies beneath; the command d ended with.
+uint16_t ExecuteDialog(Dialog* d);
+
 // The strip across the top of a dialog: its title, and a press on it posts Command.
 class TitleBar : public View {
 public:
