@@ -100,11 +100,7 @@ void HelpWindow::BuildViewer() {
     Viewer->Insert(text);
     // Before the window is shown, the screen beneath it is still to be saved.
     uint32_t reserve = kHelpPictureReserve;
-    if (!(State & StateShown)) {
-        const int16_t shadow = int16_t(ShadowExtent);
-        reserve += uint32_t((Bounds.B.X + shadow) / 8 - Bounds.A.X / 8 + 1) *
-                       uint32_t(Bounds.B.Y + shadow - Bounds.A.Y + 1) * 4 + 8;
-    }
+    if (!(State & StateShown)) reserve += uint32_t(SavedAreaSize(CoveredArea()));
     LoadTopic(Help.Shown(), Viewer, lines, font, reserve);
     ScanLinks(lines, *Viewer, font);
     if (text != nullptr && text->Bitmap.Buffer != nullptr)
