@@ -7,10 +7,6 @@
 //   (/proc/PID/task/*/schedstat); and the same of a program idling in a dialog whose input
 //   line blinks its caret (the test program of the controls).
 #include <dirent.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,47 +18,21 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
-namespace fs = std::filesystem;
-
+#include "bench/orlo_runs.h"
 #include "tests/shell/desktop_files.h"
 
+namespace fs = std::filesystem;
 namespace df = desktop_files;
+
+using bench::Median;
+using bench::Now;
+using bench::Orlo;
+using bench::Reap;
 
 namespace {
 
 constexpr int kStartRuns = 21;
 constexpr double kIdleSeconds = 9.0;
-
-double Now() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
-// orlo running `program` (the launcher when empty).
-pid_t Orlo(const fs::path& home, const fs::path& script, const std::string& program = "") {
-    std::vector<std::string> args{ORLO_PATH, "--headless", "--home", home.string(), "--script",
-                                  script.string()};
-    if (!program.empty()) args.push_back(program);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) std::exit(1);
-    return pid;
-}
-
-// Waits for a run; its CPU seconds, children included.
-double Reap(pid_t pid) {
-    int status;
-    rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0) {
-    }
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // The parent of process `pid`, or -1.
 pid_t ParentOf(pid_t pid) {
@@ -110,11 +80,6 @@ double OnCpuNs(pid_t pid) {
     }
     closedir(dir);
     return total;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // Where the screen saver's delay lies in the resource file (the settings block comes first).

@@ -1,9 +1,6 @@
 // Whole-process benchmark of the introduction: the real time of a first start, from starting
 // orlo to the desktop's first idle poll after the introduction's 3000 ms, each with a machine
 // home of its own.
-#include <spawn.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,31 +11,17 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/orlo_runs.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-double NowMs() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) * 1000 + double(ts.tv_nsec) / 1e6;
-}
-
 // The milliseconds from starting orlo on a new home until the script's idle returned.
 double FirstStart(const fs::path& home, const fs::path& script) {
-    std::vector<std::string> args{ORLO_PATH, "--headless", "--home", home.string(), "--script",
-                                  script.string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    double start = NowMs();
-    pid_t pid;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) std::exit(1);
-    int status;
-    waitpid(pid, &status, 0);
-    return NowMs() - start;
+    const double start = bench::Now();
+    bench::Reap(bench::Orlo(home, script));
+    return (bench::Now() - start) * 1000;
 }
 
 }  // namespace

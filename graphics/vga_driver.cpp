@@ -384,6 +384,12 @@ void ScrollRectRows(const Rect& r, int16_t dy) {
     Gc(kMode, 0x00);
 }
 
+long SavedAreaSize(const Rect& r) {
+    const int width = (r.B.X >> 3) - (r.A.X >> 3) + 1;
+    const int rows = r.B.Y - r.A.Y + 1;
+    return long(width) * rows * 4 + 8;
+}
+
 void SaveRect(const Rect& r, uint8_t*& save) {
     save = nullptr;
     const uint16_t offset = ByteOffset(r.A.X, r.A.Y);
@@ -391,7 +397,7 @@ void SaveRect(const Rect& r, uint8_t*& save) {
     const int rows = r.B.Y - r.A.Y + 1;
     // The block's size is 16-bit; an area that does not fit is not saved rather than copied
     // past the end of a block whose size wrapped.
-    const long size = long(width) * rows * 4 + 8;
+    const long size = SavedAreaSize(r);
     if (width <= 0 || rows <= 0 || size > 0xFFFF) return;
     // The program can do without a saved area: a full heap gives none, not a run-time error.
     TryAllocSized(save, uint16_t(size));

@@ -98,6 +98,8 @@ void RecolourRect(const Rect& r, std::span<const uint8_t> pairs);
 void MoveRectPixels(const Rect& r, const Point& delta);
 // Copies r's rows, widened to whole bytes, dy rows down (negative: up).
 void ScrollRectRows(const Rect& r, int16_t dy);
+// The size of the block SaveRect takes for r (width x rows x 4 + 8).
+long SavedAreaSize(const Rect& r);
 // Allocates a saved area and copies the screen into it; `save` is nullptr when the heap
 // cannot give the block (never a heap error) or the area is too large for a 64 KB block.
 void SaveRect(const Rect& r, uint8_t*& save);

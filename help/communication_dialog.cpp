@@ -52,10 +52,7 @@ void CommunicationDialog() {
     d->Insert(NewCluster(30, 70, 155, &language, 34, true, {35, 36}));
     d->Insert(StandardButton(185, 193, 0, cmCancel));
     d->Insert(StandardButton(185, 143, OptDefault, cmOK));
-    d->Run(true);
-    const uint16_t command = d->EndEvent.Command;
-    delete d;
-    if (TopView != nullptr) TopView->UpdatePointer();
+    const uint16_t command = ExecuteDialog(d);
     if (command != cmOK) return;
 
     const uint8_t new_time_format = time_format == 2 ? 1 : 0;

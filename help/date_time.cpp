@@ -122,10 +122,7 @@ void DateTimeDialog() {
     d->Insert(Field(142, 227, 59, &date, '/'));
     PString time = DateTimeText(false);
     d->Insert(Field(30, 115, 58, &time, ':'));
-    d->Run(true);
-    const uint16_t command = d->EndEvent.Command;
-    delete d;
-    if (TopView != nullptr) TopView->UpdatePointer();
+    const uint16_t command = ExecuteDialog(d);
     if (command != cmOK) return;
 
     // Each field on its own: the date is set even when the time is refused, and the other

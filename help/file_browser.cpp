@@ -51,11 +51,6 @@ BaseCatalog& Texts() {
 
 void ShowBusy() { SetPointerShape(&MouseShapes[PointerHourglass]); }
 
-PString Cut(PString s) {
-    s.resize(std::min(s.size(), kBrowserPathLength));
-    return s;
-}
-
 // A search for the name finds a directory.
 bool IsDirectory(const PString& path) {
     SearchRec found;
@@ -69,6 +64,18 @@ bool IsDirectory(const PString& path) {
 bool Complete(const FileDialog& d) {
     return d.PathView != nullptr && d.DirsView != nullptr && d.FilesView != nullptr &&
            d.NameInput != nullptr;
+}
+
+// The files of dir once its sub-directories are in dirs (FileError 0 so far). On any fault,
+// a full heap included, both lists are freed and the error is shown: false then.
+bool ReadListing(const PString& dir, const PString& masks, LineList*& dirs, LineList*& files) {
+    if (FileError == 0) files = ReadFiles(dir, masks);
+    if (FileError == 0 && (dirs == nullptr || files == nullptr)) FileError = kInsufficientMemory;
+    if (FileError == 0) return true;
+    delete dirs;
+    delete files;
+    ShowError(FileError);
+    return false;
 }
 
 bool OnlyDots(const PString& s) { return s.view().find_first_not_of('.') == std::string_view::npos; }
@@ -187,13 +194,7 @@ void FileDialog::EnterDirectory(const LineNode& entry) {
     // A drive that cannot say where it is gives nothing to list (its error is set).
     if (!next.empty()) dirs = ReadDirectories(next);
     if (FileError == 0 && next.empty()) FileError = 15;
-    if (FileError == 0) files = ReadFiles(next, Masks);
-    if (FileError == 0 && (dirs == nullptr || files == nullptr)) FileError = kInsufficientMemory;
-    if (FileError != 0) {
-        delete dirs;
-        delete files;
-        ShowError(FileError);
-    } else {
+    if (ReadListing(next, Masks, dirs, files)) {
         PathView->SetText(ShortenPath(next, PathView->Font, kPathWidth), Image(), true);
         FilesView->SetList(files, true);
         DirsView->SetList(dirs, true);
@@ -243,7 +244,7 @@ void FileBrowser(const PString& title, PString& directory, PString& name, uint16
                  int16_t top, bool must_exist) {
     ShowBusy();
     PString dir = directory;
-    PString masks = Cut(name);
+    PString masks = CutToPathLength(name);
     LineList* dirs = nullptr;
     LineList* files = nullptr;
     // Only a whole directory with its closing "\" is read; anything else starts in the
@@ -261,13 +262,7 @@ void FileBrowser(const PString& title, PString& directory, PString& name, uint16
         else
             dirs = ReadDirectories(dir);
     }
-    if (FileError == 0) files = ReadFiles(dir, masks);
-    if (FileError == 0 && (dirs == nullptr || files == nullptr)) FileError = kInsufficientMemory;
-
-    if (FileError != 0) {
-        delete dirs;
-        delete files;
-        ShowError(FileError);
+    if (!ReadListing(dir, masks, dirs, files)) {
         name.clear();
     } else {
         uint16_t command = 0;

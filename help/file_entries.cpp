@@ -15,12 +15,12 @@ constexpr uint8_t kArchiveAttribute = 0x20;
 // Nothing (more) found is no failure of a listing.
 bool NothingFound(uint16_t error) { return error == 2 || error == 18; }
 
-PString Cut(PString s) {
+}  // namespace
+
+PString CutToPathLength(PString s) {
     s.resize(std::min(s.size(), kBrowserPathLength));
     return s;
 }
-
-}  // namespace
 
 void AddEntry(LineList& list, const PString& name, bool is_file) {
     if (FileError != 0) return;
@@ -110,7 +110,7 @@ PString ComposePath(const PString& dir, const LineNode& entry) {
         uint8_t letter = text.empty() ? 0 : UpperCase(text)[0];
         s = GetDirectory(uint8_t(letter - 64), false);
     }
-    return Cut(s);
+    return CutToPathLength(s);
 }
 
 PString ShortenPath(const PString& path, Font font, uint16_t width) {

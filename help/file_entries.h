@@ -23,6 +23,9 @@ constexpr uint16_t EntryFixedDrive = 0x100;
 // Paths and names of the browser are cut to this.
 constexpr size_t kBrowserPathLength = 79;
 
+// s cut to kBrowserPathLength characters.
+PString CutToPathLength(PString s);
+
 // The sub-directories of dir, sorted ("..", then by name), then every valid drive in letter
 // order ("c: " and its volume label). FileError := the directory search's result, 0 when
 // it merely found nothing; after any other error the list holds only what was read before

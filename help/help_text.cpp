@@ -34,6 +34,14 @@ Rect LabelArea(Rect area) {
     return area;
 }
 
+// A link's area white again: the bar colour of a focus drawn before goes, and so does the
+// label; the two columns on either side keep the ink of the neighbouring characters.
+void WhitenLinkArea(const Rect& area, uint8_t link_colour) {
+    const uint8_t unbar[] = {link_colour, 15};
+    RecolourRect(area, unbar);
+    FillRect(LabelArea(area), 15, SolidPattern);
+}
+
 // Reads the picture at `offset` when the heap can spare it; nullptr for a picture that is
 // damaged or too large to keep. FileError tells whether the file could be read.
 uint8_t* ReadPicture(File& f, uint32_t offset, uint32_t reserve) {
@@ -70,11 +78,7 @@ LinkView::~LinkView() { DisposeString(LinkText); }
 void LinkView::Draw() {
     const Rect area = LinkArea(Bounds);
     const uint8_t lc = LinkColour();
-    // The two columns on either side may hold ink of the neighbouring characters of the
-    // line: only the bar colour of a focus drawn before goes, then the label is drawn anew.
-    const uint8_t unbar[] = {lc, 15};
-    RecolourRect(area, unbar);
-    FillRect(LabelArea(area), 15, SolidPattern);
+    WhitenLinkArea(area, lc);
     const PString label = PString::FromCounted(LinkText);
     PString text = label;
     if (!(State & StateFocused)) {
@@ -97,10 +101,7 @@ void LinkView::Draw() {
 void LinkView::Hide() {
     HidePointer();
     View::Hide();
-    const Rect area = LinkArea(Bounds);
-    const uint8_t unbar[] = {LinkColour(), 15};
-    RecolourRect(area, unbar);
-    FillRect(LabelArea(area), 15, SolidPattern);
+    WhitenLinkArea(LinkArea(Bounds), LinkColour());
     ShowPointer();
 }
 

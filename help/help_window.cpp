@@ -100,11 +100,7 @@ void HelpWindow::BuildViewer() {
     Viewer->Insert(text);
     // Before the window is shown, the screen beneath it is still to be saved.
     uint32_t reserve = kHelpPictureReserve;
-    if (!(State & StateShown)) {
-        const int16_t shadow = int16_t(ShadowExtent);
-        reserve += uint32_t((Bounds.B.X + shadow) / 8 - Bounds.A.X / 8 + 1) *
-                       uint32_t(Bounds.B.Y + shadow - Bounds.A.Y + 1) * 4 + 8;
-    }
+    if (!(State & StateShown)) reserve += uint32_t(SavedAreaSize(CoveredArea()));
     LoadTopic(Help.Shown(), Viewer, lines, font, reserve);
     ScanLinks(lines, *Viewer, font);
     if (text != nullptr && text->Bitmap.Buffer != nullptr)
@@ -156,15 +152,8 @@ void HelpWindow::DrawMemory() {
 }
 
 void HelpWindow::Draw() {
-    const Rect panel = R(Bounds.A.X + 5, Bounds.A.Y + 5, Bounds.B.X - 5, Bounds.A.Y + 70);
-    FillRect(Bounds, 15, SolidPattern);
-    FillRect(panel, Colours[2], SolidPattern);
-    FrameRect(Bounds, 0);
-    FrameRect(panel, 0);
-    if (ShadowExtent > 0)
-        DrawShade(Bounds, ShadeDrop, int16_t(ShadowExtent), Config.Settings.ShadowColour,
-                  CheckerPattern);
-    DrawShade(panel, ShadeDrop, 2, 3, SolidPattern);
+    // The panel of the buttons across the top; the text stands on white below it.
+    DrawWindow(R(Bounds.A.X + 5, Bounds.A.Y + 5, Bounds.B.X - 5, Bounds.A.Y + 70));
     DrawMemory();
 }
 

@@ -61,11 +61,8 @@ void MouseDialog() {
     d->Insert(StandardButton(144, 303, 0, cmCancel));
     d->Insert(StandardButton(31, 303, OptDefault, cmOK));
     IdleHook = ApplyMouseSettings;
-    d->Run(true);
+    const uint16_t command = ExecuteDialog(d);
     IdleHook = saved_hook;
-    const uint16_t command = d->EndEvent.Command;
-    delete d;
-    if (TopView != nullptr) TopView->UpdatePointer();
 
     if (command == cmOK) {
         s.MouseRatioX = s.MouseRatioY = uint16_t(16 - SensitivityValue);

@@ -32,8 +32,8 @@ constexpr int kIconSize = 32;
 constexpr size_t kMinIcons = 46;
 constexpr size_t kMaxIcons = 254;
 
-void Word(std::string& out, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += char(v >> (8 * i) & 0xFF);
+void Word(std::vector<uint8_t>& out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(v >> (8 * i)));
 }
 
 class Compiler {
@@ -44,13 +44,14 @@ class Compiler {
     bool Run(std::istream& in) {
         for (std::string line; std::getline(in, line);) {
             ++line_;
-            std::istringstream words(line.substr(0, line.find('#')));
-            std::string number, path, extra;
-            if (!(words >> number)) continue;
-            if (!(words >> path) || (words >> extra)) {
+            const std::vector<std::string> words = tools::ManifestWords(line);
+            if (words.empty()) continue;
+            if (words.size() != 2) {
                 Error("expected: NUMBER XPM");
                 continue;
             }
+            const std::string& number = words[0];
+            const std::string& path = words[1];
             if (number != std::to_string(icons_.size())) {
                 Error("icon " + number + " out of place: the next icon is number " +
                       std::to_string(icons_.size()));
@@ -66,17 +67,17 @@ class Compiler {
         return errors_ == 0;
     }
 
-    std::string Library() const {
-        std::string out;
+    std::vector<uint8_t> Library() const {
+        std::vector<uint8_t> out;
         Word(out, uint32_t(icons_.size()), 2);
         uint32_t at = uint32_t(2 + 4 * icons_.size());
-        for (const std::string& icon : icons_) {
+        for (const std::vector<uint8_t>& icon : icons_) {
             Word(out, at, 4);
             at += uint32_t(2 + icon.size());
         }
-        for (const std::string& icon : icons_) {
+        for (const std::vector<uint8_t>& icon : icons_) {
             Word(out, uint32_t(icon.size()), 2);
-            out += icon;
+            out.insert(out.end(), icon.begin(), icon.end());
         }
         return out;
     }
@@ -88,7 +89,7 @@ class Compiler {
     }
 
     // The icon's Image bytes, or nothing after an error.
-    std::string Icon(const std::string& relative) {
+    std::vector<uint8_t> Icon(const std::string& relative) {
         if (!tools::SafeRelative(relative)) {
             Error(relative + ": the path must stay inside the assets directory");
             return {};
@@ -115,8 +116,7 @@ class Compiler {
                   "on the desktop without a square around it");
             return {};
         }
-        const std::vector<uint8_t> bytes = tools::EncodeImage(image);
-        return std::string(bytes.begin(), bytes.end());
+        return tools::EncodeImage(image);
     }
 
     // The first pixel row's first character names the colour "None".
@@ -149,7 +149,7 @@ class Compiler {
     fs::path assets_;
     int line_ = 0;
     int errors_ = 0;
-    std::vector<std::string> icons_;
+    std::vector<std::vector<uint8_t>> icons_;
 };
 
 }  // namespace
@@ -161,8 +161,7 @@ int main(int argc, char** argv) {
            std::vector<uint8_t>& bytes) {
             Compiler compiler(manifest, assets);
             if (!compiler.Run(in)) return false;
-            const std::string library = compiler.Library();
-            bytes.assign(library.begin(), library.end());
+            bytes = compiler.Library();
             return true;
         });
 }

@@ -69,16 +69,17 @@ Dialog::Dialog(Rect bounds, const ColourString& colours, const PString& title,
     }
 }
 
-void Dialog::Draw() {
-    const Rect inner = Grown(Bounds, -5);
+void Dialog::Draw() { DrawWindow(Grown(Bounds, -5)); }
+
+void Dialog::DrawWindow(const Rect& panel) {
     FillRect(Bounds, 15, SolidPattern);
-    FillRect(inner, Colours[2], SolidPattern);
+    FillRect(panel, Colours[2], SolidPattern);
     FrameRect(Bounds, 0);
-    FrameRect(inner, 0);
+    FrameRect(panel, 0);
     if (ShadowExtent > 0)
         DrawShade(Bounds, ShadeDrop, int16_t(ShadowExtent), Config.Settings.ShadowColour,
                   CheckerPattern);
-    DrawShade(inner, ShadeDrop, 2, 3, SolidPattern);
+    DrawShade(panel, ShadeDrop, 2, 3, SolidPattern);
 }
 
 void Dialog::HandleEvent(Event& event) {
@@ -117,6 +118,14 @@ void Dialog::HandleEvent(Event& event) {
                 break;
         }
     }
+}
+
+uint16_t ExecuteDialog(Dialog* d) {
+    d->Run(true);
+    const uint16_t command = d->EndEvent.Command;
+    delete d;
+    if (TopView != nullptr) TopView->UpdatePointer();
+    return command;
 }
 
 void Dialog::DrawMoveOutline() {

@@ -33,12 +33,21 @@ public:
     // C1 title bar, C2 title text, C3 interior.
     ColourString Colours;
 
+protected:
+    // What Draw draws, with `panel` as the interior: white with a black outline and the
+    // window shadow, the panel in C3 with its own outline and a small shadow.
+    void DrawWindow(const Rect& panel);
+
 private:
     // The outline that stands for the dialog while it moves; drawn twice, it is gone.
     void DrawMoveOutline();
     void MoveByMouse();
     void MoveByKeyboard(Event& event);
 };
+
+// Runs d (the focus put back afterwards), destroys it and gives the pointer the shape of
+// what lies beneath; the command d ended with.
+uint16_t ExecuteDialog(Dialog* d);
 
 // The strip across the top of a dialog: its title, and a press on it posts Command.
 class TitleBar : public View {
