@@ -141,7 +141,7 @@ void ClockView::BuildClockText() {
         s = "- " + weekday + day + " " + month + year + ", ";
     DateText = Cut(s, kDateTextMax);
     const int date_width = TextWidth(Font, DateText);
-    const int width = Bounds.B.X - Bounds.A.X + 1;
+    const int width = Bounds.Extent(true);
     TimeX = int16_t((width - date_width - TextWidth(Font, TimeText)) / 2 + date_width);
 }
 

@@ -21,8 +21,6 @@ uint8_t UpperChar(uint16_t key) {
     return ch >= 'a' && ch <= 'z' ? uint8_t(ch - 'a' + 'A') : ch;
 }
 
-int16_t Rows(const View& v) { return int16_t(v.Bounds.B.Y - v.Bounds.A.Y + 1); }
-
 bool HasBits(const View* v, uint16_t bits) { return (v->State & bits) != 0; }
 
 void ClearOnTop(uint16_t bits) {
@@ -379,7 +377,7 @@ void AddItem(MenuItem* item, MenuBox* box) {
         delete item;
         return;
     }
-    const int16_t h = Rows(*item);
+    const int16_t h = item->Bounds.Extent(false);
     item->MoveBy(Point{kBoxBorder, int16_t(box->Bounds.B.Y - 2)});
     box->Bounds.B.Y = int16_t(box->Bounds.B.Y + h);
     box->Insert(item);
@@ -403,7 +401,7 @@ void AddTitle(MenuTitle* title, MenuBar* bar) {
         return;
     }
     const bool first = bar->Oldest == nullptr;
-    const int16_t h = Rows(*title);
+    const int16_t h = title->Bounds.Extent(false);
     if (first) bar->Bounds.B.Y = int16_t(bar->Bounds.B.Y + h - 1);
     const int16_t w = int16_t(ItemWidth(*title));
     const int16_t left = int16_t(bar->Bounds.B.X - bar->Bounds.A.X + (first ? 0 : 1));

@@ -197,7 +197,7 @@ void TitleBar::Draw() {
     Rect r = Bounds;
     r.Adjust(-5, 0, 2, 5);
     FillRect(r, 15, SolidPattern);
-    VerticalLine(r.A.X, r.A.Y, int16_t(r.B.Y - r.A.Y + 1), 0, 0xFF);
+    VerticalLine(r.A.X, r.A.Y, r.Extent(false), 0, 0xFF);
     HorizontalLine(r.A.X, r.B.Y, int16_t(r.B.X - r.A.X - 2), 0, 0xFF);
     DrawShade(r, ShadeBar, 2, 3, SolidPattern);
     FillRect(Bounds, c[0], SolidPattern);

@@ -25,17 +25,14 @@ void CornerlessOutline(const Rect& q, uint8_t colour) {
     VerticalLine(q.B.X, int16_t(q.A.Y + 1), int16_t(q.B.Y - q.A.Y - 1), colour, 0xFF);
 }
 
-int16_t Width(const Rect& r) { return int16_t(r.B.X - r.A.X + 1); }
-int16_t Height(const Rect& r) { return int16_t(r.B.Y - r.A.Y + 1); }
-
 // The full-length edge lines of r: the top and the left, or the bottom and the right.
 void TopLeftEdges(const Rect& r, uint8_t colour) {
-    HorizontalLine(r.A.X, r.A.Y, Width(r), colour, 0xFF);
-    VerticalLine(r.A.X, r.A.Y, Height(r), colour, 0xFF);
+    HorizontalLine(r.A.X, r.A.Y, r.Extent(true), colour, 0xFF);
+    VerticalLine(r.A.X, r.A.Y, r.Extent(false), colour, 0xFF);
 }
 void BottomRightEdges(const Rect& r, uint8_t colour) {
-    HorizontalLine(r.A.X, r.B.Y, Width(r), colour, 0xFF);
-    VerticalLine(r.B.X, r.A.Y, Height(r), colour, 0xFF);
+    HorizontalLine(r.A.X, r.B.Y, r.Extent(true), colour, 0xFF);
+    VerticalLine(r.B.X, r.A.Y, r.Extent(false), colour, 0xFF);
 }
 
 }  // namespace
@@ -139,8 +136,8 @@ void DrawButtonFrame(const Rect& r, const ColourString& c, uint16_t state, bool 
         }
         CornerlessOutline(Grown(r, 1), c[0]);
     }
-    const int16_t w = Width(r);
-    const int16_t h = Height(r);
+    const int16_t w = r.Extent(true);
+    const int16_t h = r.Extent(false);
     if (state & StatePressed) {
         FrameRect(r, c[2]);
         FrameRect(Grown(r, -1), c[2]);
