@@ -77,7 +77,6 @@ ErrorBox::ErrorBox(const PString& text, orlo::Font font)
                (font.IsNull() ? 0 : FontHeight(font)) + 150),
              MessageBoxColours, Texts().Label(kErrorTitle), kErrorHelpContext),
       ErrorText(text),
-      BoxWidth(uint16_t(Bounds.Extent(true))),
       TextFont(font) {}
 
 void ErrorBox::Draw() {
