@@ -341,7 +341,7 @@ bool InputLine::HandleKey(Event& event, bool shift_held) {
     const bool replacing = !SelectionEmpty();
     DeleteSelection();
     // A character that does not fit is dropped, but a selection it replaced is gone.
-    if (!InsertChar(Password ? UpperCase(PString(1, ch))[0] : ch) && replacing) {
+    if (!InsertChar(Password ? UpperChar(ch) : ch) && replacing) {
         PlaceCaret(CurPos, true);
         DrawTextPart();
     }

@@ -3,6 +3,7 @@
 #include "graphics/text.h"
 #include "graphics/vga_driver.h"
 #include "system/config.h"
+#include "system/strings.h"
 #include "toolkit/core/input.h"
 
 namespace orlo {
@@ -15,11 +16,6 @@ constexpr int16_t kSeparatorHeight = 4;  // bounds height: 5 rows
 constexpr int16_t kBoxBorder = 3;
 constexpr int16_t kBoxDrop = 9;          // rows between a title's bottom and its box
 constexpr uint16_t kBoxShadow = 2;
-
-uint8_t UpperChar(uint16_t key) {
-    const uint8_t ch = uint8_t(key);
-    return ch >= 'a' && ch <= 'z' ? uint8_t(ch - 'a' + 'A') : ch;
-}
 
 bool HasBits(const View* v, uint16_t bits) { return (v->State & bits) != 0; }
 
@@ -90,7 +86,7 @@ void MenuItem::HandleEvent(Event& event) {
             if (MouseButtonState != 0) {
                 ConsumeEvent(event);
             } else if (Owner != nullptr && (Owner->State & StateFocused)) {
-                const bool hot = HotKey != 0 && UpperChar(event.KeyCode) == HotKey;
+                const bool hot = HotKey != 0 && UpperChar(uint8_t(event.KeyCode)) == HotKey;
                 const bool key = KeyCode != 0 && event.KeyCode == KeyCode;
                 const bool enter = event.KeyCode == kbEnter && (State & StateFocused);
                 if (hot || key || enter) ChooseItem(this, event, true);

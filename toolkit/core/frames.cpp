@@ -2,6 +2,7 @@
 
 #include "graphics/vga_driver.h"
 #include "system/config.h"
+#include "system/strings.h"
 #include "toolkit/core/input.h"
 #include "toolkit/core/view.h"
 
@@ -56,10 +57,7 @@ void ProcessHotLetter(PString& s, uint16_t& hot_key, bool alt) {
     hot_key = 0;
     if (i + 1 < s.size()) {
         const uint8_t letter = s[i + 1];
-        if (alt)
-            hot_key = AltKeyCode(letter);
-        else
-            hot_key = letter >= 'a' && letter <= 'z' ? uint8_t(letter - 'a' + 'A') : letter;
+        hot_key = alt ? AltKeyCode(letter) : UpperChar(letter);
     }
     s = InsertAfter(s, i, 'U');
     const size_t j = s.find('~', i + 2);
