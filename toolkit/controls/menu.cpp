@@ -119,7 +119,7 @@ void MenuItem::Draw() {
     } else {
         Rect text = Bounds;
         text.Adjust(int16_t(Margin), 1, int16_t(-Margin), 0);
-        const TextColours colours(Palette.Bytes, Palette.Length);
+        const TextColours colours = Palette.Text();
         DrawText(text, Font, AlignLeft, colours, PString::FromCounted(Name));
         if (Hint != nullptr) DrawText(text, Font, AlignRight, colours, PString::FromCounted(Hint));
     }
