@@ -27,9 +27,11 @@ constexpr uint8_t kArrowDown = 129;
 constexpr uint8_t kArrowLeft = 130;
 constexpr uint8_t kArrowRight = 131;
 
-constexpr ColourString kThumbColours{0, 3, 2, 1};
+// A thumb's face is a symbol button's, a focused slider's a text button's; pressed, the
+// highlight and the dark edge change places.
+constexpr ColourString kThumbColours = SymbolButtonColours;
 constexpr ColourString kThumbPressedColours{0, 1, 2, 3};
-constexpr ColourString kFocusedSliderColours{0, 15, 3, 2};
+constexpr ColourString kFocusedSliderColours = TextButtonColours;
 constexpr ColourString kFocusedSliderPressedColours{0, 2, 3, 15};
 
 // The thumb of the group a part lies in.
