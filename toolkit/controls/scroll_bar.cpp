@@ -191,9 +191,7 @@ void ScrollThumb::MoveThumbTo(Point& delta) {
 
 void ScrollThumb::StepThumb(uint16_t code) {
     Thumb::StepThumb(code);
-    if (code == kbUp || code == kbDown || code == kbLeft || code == kbRight)
-        Passed(code);
-    else if (code == kbHome || code == kbEnd || code == kbPgUp || code == kbPgDn)
+    if (code == kbHome || code == kbEnd || code == kbPgUp || code == kbPgDn)
         Passed(uint16_t(*Value));
     else
         Passed(code);
