@@ -99,7 +99,7 @@ void InputLine::Draw() {
         Rect r = frame;
         r.A.X = int16_t(r.A.X + LabelOffset.X);
         r.A.Y = int16_t(r.A.Y + LabelOffset.Y);
-        DrawText(r, ToolkitFont(0), AlignLeft, Palette.Text(), PString::FromCounted(Label));
+        DrawText(r, ToolkitFont(StandardFontIndex), AlignLeft, Palette.Text(), PString::FromCounted(Label));
     }
     DrawTextPart();
     ShowPointer();

@@ -13,7 +13,6 @@ namespace orlo {
 
 namespace {
 
-constexpr int kStandardFont = 0;
 constexpr uint16_t kPictureRowHeight = 38;
 constexpr uint8_t kBlackText[] = {15, 0, 0};
 // Image rows: white to 4, then black to white (white text on 4); white to 6.
@@ -115,7 +114,7 @@ void ListView::Draw() {
     if (Label != nullptr) {
         Rect at = frame;
         at.Adjust(LabelOffset.X, LabelOffset.Y, LabelOffset.X, LabelOffset.Y);
-        DrawText(at, ToolkitFont(kStandardFont), AlignLeft, kBlackText,
+        DrawText(at, ToolkitFont(StandardFontIndex), AlignLeft, kBlackText,
                  PString::FromCounted(Label));
     }
     ShowPointer();

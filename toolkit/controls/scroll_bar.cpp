@@ -14,8 +14,6 @@ namespace orlo {
 
 namespace {
 
-constexpr int kStandardFont = 0;
-constexpr int kValueFont = 2;  // the font of the dialogs' input lines
 // The thumb stays this far inside the group's ends: past the arrow buttons.
 constexpr int kNearEnd = 24;
 constexpr int kFarEnd = 25;
@@ -73,13 +71,13 @@ void Thumb::Draw() {
     HidePointer();
     FillRect(inner, c[2], SolidPattern);
     DrawButtonFrame(inner, c, 0, false);
-    if (ShowValue && !ToolkitFont(kValueFont).IsNull()) {
+    if (ShowValue && !ToolkitFont(SmallFontIndex).IsNull()) {
         char digits[8];
         std::snprintf(digits, sizeof digits, "%d", int(*Value));
         Rect r = inner;
         r.Adjust(0, 2, 0, 2);
         const uint8_t colours[] = {c[2], 0, 0};
-        DrawText(r, ToolkitFont(kValueFont), AlignCentre, colours, PString(digits));
+        DrawText(r, ToolkitFont(SmallFontIndex), AlignCentre, colours, PString(digits));
     }
     ShowPointer();
 }
@@ -347,7 +345,7 @@ void SliderFrame::Draw() {
     DrawFrame(etched, kEtchedColours, 6);
     Rect at{etched.A, etched.B};
     at.Adjust(LabelOffset.X, LabelOffset.Y, 0, 0);
-    DrawText(at, ToolkitFont(kStandardFont), AlignLeft, kBlackText, PString::FromCounted(Label));
+    DrawText(at, ToolkitFont(StandardFontIndex), AlignLeft, kBlackText, PString::FromCounted(Label));
     ShowPointer();
 }
 
