@@ -36,10 +36,8 @@ InputLine::InputLine(const Rect& bounds, const PString& label, PString* data,
     MoveCaretTo(Bounds.A);
     SelectAll();
     Options |= OptPostProcess;
-    PString text = label;
-    ProcessHotLetter(text, HotKey, true);
     LabelOffset = Point{label_x, label_y};
-    if (!text.empty()) Label = NewString(text);
+    Label = NewCaption(label, HotKey);
 }
 
 InputLine::~InputLine() {

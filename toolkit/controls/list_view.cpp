@@ -53,10 +53,8 @@ ListView::ListView(const Rect& bounds, uint16_t command, int16_t label_x, int16_
              {int16_t(Bounds.B.X + 15), int16_t(Bounds.B.Y + 3)}},
         this);
     Options = OptSelectable | OptPostProcess;
-    PString text = label;
-    ProcessHotLetter(text, HotKey, true);
     LabelOffset.Assign(label_x, label_y);
-    if (!text.empty()) Label = NewString(text);
+    Label = NewCaption(label, HotKey);
     Command = command;
     ComputeBottom();
 }

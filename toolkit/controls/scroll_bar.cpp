@@ -312,9 +312,7 @@ void ScrollTrack::Draw() {
 
 SliderFrame::SliderFrame(const Rect& bounds, const PString& label, Point label_offset)
     : ScrollTrack(bounds) {
-    PString text = label;
-    ProcessHotLetter(text, HotKey, true);
-    if (!text.empty()) Label = NewString(text);
+    Label = NewCaption(label, HotKey);
     LabelOffset = label_offset;
     Options = OptPostProcess;
 }

@@ -31,9 +31,7 @@ Button::Button(const Rect& bounds, orlo::Font font, const ColourString& colours,
       Image(image),
       ImageOffset(image_offset),
       TextOffset(text_offset) {
-    PString text = caption;
-    ProcessHotLetter(text, HotKey, true);
-    if (!text.empty()) Caption = NewString(text);
+    Caption = NewCaption(caption, HotKey);
     if (HotKey == 0) HotKey = default_hot_key;
     Command = command;
     Options = options;

@@ -66,6 +66,12 @@ void ProcessHotLetter(PString& s, uint16_t& hot_key, bool alt) {
     s = InsertAfter(s, j, 'u');
 }
 
+HeapString NewCaption(const PString& caption, uint16_t& hot_key) {
+    PString text = caption;
+    ProcessHotLetter(text, hot_key, true);
+    return text.empty() ? nullptr : NewString(text);
+}
+
 void DrawFrame(const Rect& r, const ColourString& c, uint8_t style) {
     const Rect inner = Grown(r, -1);
     switch (style) {
