@@ -67,7 +67,7 @@ void InputLine::HandleEvent(Event& event) {
         case evKeyDown: {
             // The shift flags as the key was typed: read before anything is drawn, since
             // the keyboard may have moved on by the time the drawing is done.
-            const bool shift = (ShiftState() & 0x03) != 0;
+            const bool shift = ShiftHeld();
             Highlight(false);
             event.KeyCode = MapControlKey(event.KeyCode);
             if (HandleKey(event, shift)) ConsumeEvent(event);

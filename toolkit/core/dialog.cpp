@@ -31,8 +31,6 @@ void CentreOnScreen(int16_t& start, int16_t& end, int16_t max) {
     end = int16_t(start + size - 1);
 }
 
-bool ShiftHeld() { return (ShiftState() & 0x03) != 0; }
-
 void CallHelp(Event& event, uint16_t context) {
     if (InstalledHelpHook != nullptr) InstalledHelpHook(event, context, true);
 }
