@@ -22,15 +22,6 @@ constexpr int kHelpImage = 11;
 constexpr uint16_t kHelpIndexContext = 2;     // Shift+F1
 constexpr uint16_t kHelpPreviousContext = 3;  // Alt+F1
 
-// A -1 start centres the axis on the screen: the end holds the size, and the reference is
-// the largest coordinate, not the screen's size.
-void CentreOnScreen(int16_t& start, int16_t& end, int16_t max) {
-    if (start != -1) return;
-    const int16_t size = end;
-    start = size < max ? int16_t((max - size) / 2) : int16_t(0);
-    end = int16_t(start + size - 1);
-}
-
 void CallHelp(Event& event, uint16_t context) {
     if (InstalledHelpHook != nullptr) InstalledHelpHook(event, context, true);
 }
@@ -42,8 +33,9 @@ void CallHelp(Event& event, uint16_t context) {
 Dialog::Dialog(Rect bounds, const ColourString& colours, const PString& title,
                uint16_t help_context)
     : Group(bounds) {
-    CentreOnScreen(Bounds.A.X, Bounds.B.X, ScreenMaxX);
-    CentreOnScreen(Bounds.A.Y, Bounds.B.Y, ScreenMaxY);
+    // Centred on the screen by its largest coordinate, not by its size.
+    CentreAxis(Bounds.A.X, Bounds.B.X, ScreenMaxX);
+    CentreAxis(Bounds.A.Y, Bounds.B.Y, ScreenMaxY);
     Colours = colours;
     HelpCtx = help_context;
     State = StateFocused;
