@@ -50,9 +50,7 @@ Dialog::Dialog(Rect bounds, const ColourString& colours, const PString& title,
                                           {int16_t(w - 4), int16_t(h - 4)}},
                                      0, 0, ToolkitImage(kHelpImage));
         if (help != nullptr) {
-            help->PointerShape = &MouseShapes[PointerQuestion];
-            help->HotKey = kbF1;
-            help->Command = cmHelp;
+            help->SetAction(&MouseShapes[PointerQuestion], kbF1, cmHelp, 0);
             help->Options = OptPostProcess;
         }
         Insert(help);
