@@ -6,9 +6,10 @@
 
 namespace orlo {
 
+uint8_t UpperChar(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 'a' + 'A') : c; }
+
 PString UpperCase(PString s) {
-    for (uint8_t& c : s)
-        if (c >= 'a' && c <= 'z') c = uint8_t(c - 'a' + 'A');
+    for (uint8_t& c : s) c = UpperChar(c);
     return s;
 }
 

@@ -10,6 +10,7 @@ namespace orlo {
 
 PString UpperCase(PString s);  // a-z to A-Z, nothing else
 PString LowerCase(PString s);  // A-Z to a-z, nothing else
+uint8_t UpperChar(uint8_t c);  // one character, as UpperCase
 
 // Removes leading and trailing spaces (the space character only; tabs stay).
 void TrimBlanks(PString& s);

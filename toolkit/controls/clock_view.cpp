@@ -21,12 +21,12 @@ PString Cut(PString s, size_t n) {
     return s;
 }
 
-// Stores `stamp` and tells whether it differs from what was stored.
-void Restamp(uint16_t (&stored)[2], uint16_t first, uint16_t second, bool& changed) {
-    changed = stored[0] != first || stored[1] != second;
-    if (!changed) return;
+// Stores the stamp (first, second) and tells whether it differs from what was stored.
+bool Restamp(uint16_t (&stored)[2], uint16_t first, uint16_t second) {
+    if (stored[0] == first && stored[1] == second) return false;
     stored[0] = first;
     stored[1] = second;
+    return true;
 }
 
 }  // namespace
@@ -39,9 +39,8 @@ ClockView::ClockView(const Rect& bounds, orlo::Font font, const ColourString& co
     Command = cmDateTime;
     PointerShape = &MouseShapes[PointerPencil];
     Font = font;
-    bool changed;
-    ReadDateStamp(changed);
-    ReadTimeStamp(changed);
+    ReadDateStamp();
+    ReadTimeStamp();
     BuildClockText();
 }
 
@@ -63,15 +62,12 @@ void ClockView::DrawTime() {
 }
 
 void ClockView::ClockTick(bool time_phase) {
-    bool changed;
     if (time_phase) {
-        ReadTimeStamp(changed);
-        if (!changed) return;
+        if (!ReadTimeStamp()) return;
         BuildTimeText();
         if (State & StateShown) DrawTime();
     } else {
-        ReadDateStamp(changed);
-        if (!changed) return;
+        if (!ReadDateStamp()) return;
         BuildClockText();
         if (!(State & StateShown)) return;
         HidePointer();
@@ -81,24 +77,22 @@ void ClockView::ClockTick(bool time_phase) {
 }
 
 void ClockView::RefreshClock() {
-    bool changed;
-    ReadTimeStamp(changed);
-    ReadDateStamp(changed);
+    ReadTimeStamp();
+    ReadDateStamp();
     BuildClockText();
     Show();
 }
 
-void ClockView::ReadDateStamp(bool& changed) {
+bool ClockView::ReadDateStamp() {
     // CX year, DH month, DL day, AL day of the week (0 Sunday).
     const platform::Regs r = platform::Int(0x21, 0x2A00);
-    Restamp(DateStamp, uint16_t(r.cx % 100 | r.dh() << 8), uint16_t(r.dl() | r.al() << 8),
-            changed);
+    return Restamp(DateStamp, uint16_t(r.cx % 100 | r.dh() << 8), uint16_t(r.dl() | r.al() << 8));
 }
 
-void ClockView::ReadTimeStamp(bool& changed) {
+bool ClockView::ReadTimeStamp() {
     // CH hour, CL minute, DH second.
     const platform::Regs r = platform::Int(0x21, 0x2C00);
-    Restamp(TimeStamp, uint16_t(r.ch() | r.cl() << 8), ShowSeconds ? r.dh() : 0, changed);
+    return Restamp(TimeStamp, uint16_t(r.ch() | r.cl() << 8), ShowSeconds ? r.dh() : 0);
 }
 
 uint32_t ClockView::TicksToNextChange() const {
@@ -141,7 +135,7 @@ void ClockView::BuildClockText() {
         s = "- " + weekday + day + " " + month + year + ", ";
     DateText = Cut(s, kDateTextMax);
     const int date_width = TextWidth(Font, DateText);
-    const int width = Bounds.B.X - Bounds.A.X + 1;
+    const int width = Bounds.Extent(true);
     TimeX = int16_t((width - date_width - TextWidth(Font, TimeText)) / 2 + date_width);
 }
 

@@ -37,9 +37,9 @@ public:
     // Reads date and time again, rebuilds both texts and redraws the whole view, so that a
     // new time format, language or DOS date shows at once.
     void RefreshClock();
-    // Read DOS, compare with the stamp, keep the new one.
-    void ReadDateStamp(bool& changed);
-    void ReadTimeStamp(bool& changed);
+    // Read DOS, compare with the stamp, keep the new one; true when it changed.
+    bool ReadDateStamp();
+    bool ReadTimeStamp();
     // TimeText, DateText and TimeX.
     void BuildClockText();
     void BuildTimeText();

@@ -36,10 +36,8 @@ InputLine::InputLine(const Rect& bounds, const PString& label, PString* data,
     MoveCaretTo(Bounds.A);
     SelectAll();
     Options |= OptPostProcess;
-    PString text = label;
-    ProcessHotLetter(text, HotKey, true);
     LabelOffset = Point{label_x, label_y};
-    if (!text.empty()) Label = NewString(text);
+    Label = NewCaption(label, HotKey);
 }
 
 InputLine::~InputLine() {
@@ -69,7 +67,7 @@ void InputLine::HandleEvent(Event& event) {
         case evKeyDown: {
             // The shift flags as the key was typed: read before anything is drawn, since
             // the keyboard may have moved on by the time the drawing is done.
-            const bool shift = (ShiftState() & 0x03) != 0;
+            const bool shift = ShiftHeld();
             Highlight(false);
             event.KeyCode = MapControlKey(event.KeyCode);
             if (HandleKey(event, shift)) ConsumeEvent(event);
@@ -99,7 +97,7 @@ void InputLine::Draw() {
         Rect r = frame;
         r.A.X = int16_t(r.A.X + LabelOffset.X);
         r.A.Y = int16_t(r.A.Y + LabelOffset.Y);
-        DrawText(r, ToolkitFont(0), AlignLeft, Palette.Text(), PString::FromCounted(Label));
+        DrawText(r, ToolkitFont(StandardFontIndex), AlignLeft, Palette.Text(), PString::FromCounted(Label));
     }
     DrawTextPart();
     ShowPointer();
@@ -341,7 +339,7 @@ bool InputLine::HandleKey(Event& event, bool shift_held) {
     const bool replacing = !SelectionEmpty();
     DeleteSelection();
     // A character that does not fit is dropped, but a selection it replaced is gone.
-    if (!InsertChar(Password ? UpperCase(PString(1, ch))[0] : ch) && replacing) {
+    if (!InsertChar(Password ? UpperChar(ch) : ch) && replacing) {
         PlaceCaret(CurPos, true);
         DrawTextPart();
     }

@@ -3,6 +3,7 @@
 #include "graphics/text_bitmap.h"
 #include "graphics/vga_driver.h"
 #include "platform/pc.h"
+#include "system/strings.h"
 #include "texts/text_catalog.h"
 #include "toolkit/controls/scroll_bar.h"
 #include "toolkit/core/input.h"
@@ -12,14 +13,11 @@ namespace orlo {
 
 namespace {
 
-constexpr int kStandardFont = 0;
 constexpr uint16_t kPictureRowHeight = 38;
 constexpr uint8_t kBlackText[] = {15, 0, 0};
 // Image rows: white to 4, then black to white (white text on 4); white to 6.
 constexpr uint8_t kFocusedRecolour[] = {0x00, 0x0F, 0x0F, 0x04};
 constexpr uint8_t kCurrentRecolour[] = {0x0F, 0x06};
-
-uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -55,10 +53,8 @@ ListView::ListView(const Rect& bounds, uint16_t command, int16_t label_x, int16_
              {int16_t(Bounds.B.X + 15), int16_t(Bounds.B.Y + 3)}},
         this);
     Options = OptSelectable | OptPostProcess;
-    PString text = label;
-    ProcessHotLetter(text, HotKey, true);
     LabelOffset.Assign(label_x, label_y);
-    if (!text.empty()) Label = NewString(text);
+    Label = NewCaption(label, HotKey);
     Command = command;
     ComputeBottom();
 }
@@ -116,7 +112,7 @@ void ListView::Draw() {
     if (Label != nullptr) {
         Rect at = frame;
         at.Adjust(LabelOffset.X, LabelOffset.Y, LabelOffset.X, LabelOffset.Y);
-        DrawText(at, ToolkitFont(kStandardFont), AlignLeft, kBlackText,
+        DrawText(at, ToolkitFont(StandardFontIndex), AlignLeft, kBlackText,
                  PString::FromCounted(Label));
     }
     ShowPointer();
@@ -397,10 +393,10 @@ void ListView::HandleKey(Event& event) {
 }
 
 LineNode* ListView::SearchLetter(uint8_t ch) const {
-    const uint8_t key = Upper(ch);
+    const uint8_t key = UpperChar(ch);
     for (LineNode* p = List->First; p != nullptr; p = p->Next) {
         const PString text = p->GetText();
-        if (!text.empty() && Upper(text[0]) >= key) return p;
+        if (!text.empty() && UpperChar(text[0]) >= key) return p;
     }
     return List->LastLine();
 }

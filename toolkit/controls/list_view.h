@@ -25,10 +25,6 @@ class ScrollBar;
 constexpr uint16_t ListCurrentFlag = 0x01;
 constexpr uint16_t ListTopFlag = 0x02;
 
-// Key codes the lists answer besides the cursor keys.
-constexpr uint16_t kbCtrlPgUp = 0x8400;
-constexpr uint16_t kbCtrlPgDn = 0x7600;
-
 // Row colours: background, text, fill.
 constexpr ColourString ListFocusedColours{0, 15, 4};
 constexpr ColourString ListCurrentColours{0, 0, 6};

@@ -3,6 +3,7 @@
 #include "graphics/text.h"
 #include "graphics/vga_driver.h"
 #include "system/config.h"
+#include "system/strings.h"
 #include "toolkit/core/input.h"
 
 namespace orlo {
@@ -15,13 +16,6 @@ constexpr int16_t kSeparatorHeight = 4;  // bounds height: 5 rows
 constexpr int16_t kBoxBorder = 3;
 constexpr int16_t kBoxDrop = 9;          // rows between a title's bottom and its box
 constexpr uint16_t kBoxShadow = 2;
-
-uint8_t UpperChar(uint16_t key) {
-    const uint8_t ch = uint8_t(key);
-    return ch >= 'a' && ch <= 'z' ? uint8_t(ch - 'a' + 'A') : ch;
-}
-
-int16_t Rows(const View& v) { return int16_t(v.Bounds.B.Y - v.Bounds.A.Y + 1); }
 
 bool HasBits(const View* v, uint16_t bits) { return (v->State & bits) != 0; }
 
@@ -92,7 +86,7 @@ void MenuItem::HandleEvent(Event& event) {
             if (MouseButtonState != 0) {
                 ConsumeEvent(event);
             } else if (Owner != nullptr && (Owner->State & StateFocused)) {
-                const bool hot = HotKey != 0 && UpperChar(event.KeyCode) == HotKey;
+                const bool hot = HotKey != 0 && UpperChar(uint8_t(event.KeyCode)) == HotKey;
                 const bool key = KeyCode != 0 && event.KeyCode == KeyCode;
                 const bool enter = event.KeyCode == kbEnter && (State & StateFocused);
                 if (hot || key || enter) ChooseItem(this, event, true);
@@ -125,7 +119,7 @@ void MenuItem::Draw() {
     } else {
         Rect text = Bounds;
         text.Adjust(int16_t(Margin), 1, int16_t(-Margin), 0);
-        const TextColours colours(Palette.Bytes, Palette.Length);
+        const TextColours colours = Palette.Text();
         DrawText(text, Font, AlignLeft, colours, PString::FromCounted(Name));
         if (Hint != nullptr) DrawText(text, Font, AlignRight, colours, PString::FromCounted(Hint));
     }
@@ -379,7 +373,7 @@ void AddItem(MenuItem* item, MenuBox* box) {
         delete item;
         return;
     }
-    const int16_t h = Rows(*item);
+    const int16_t h = item->Bounds.Extent(false);
     item->MoveBy(Point{kBoxBorder, int16_t(box->Bounds.B.Y - 2)});
     box->Bounds.B.Y = int16_t(box->Bounds.B.Y + h);
     box->Insert(item);
@@ -403,7 +397,7 @@ void AddTitle(MenuTitle* title, MenuBar* bar) {
         return;
     }
     const bool first = bar->Oldest == nullptr;
-    const int16_t h = Rows(*title);
+    const int16_t h = title->Bounds.Extent(false);
     if (first) bar->Bounds.B.Y = int16_t(bar->Bounds.B.Y + h - 1);
     const int16_t w = int16_t(ItemWidth(*title));
     const int16_t left = int16_t(bar->Bounds.B.X - bar->Bounds.A.X + (first ? 0 : 1));

@@ -30,8 +30,6 @@ class MenuBar;
 // 4 highlighted text, 5 the box's shadow.
 constexpr ColourString MenuColours{15, 0, 4, 15, 1};
 
-constexpr uint16_t kbF10 = 0x4400;
-
 // One entry of a box; an empty name makes a separator, which never takes the focus and never
 // sees keys.
 class MenuItem : public View {

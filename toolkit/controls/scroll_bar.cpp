@@ -14,8 +14,6 @@ namespace orlo {
 
 namespace {
 
-constexpr int kStandardFont = 0;
-constexpr int kValueFont = 2;  // the font of the dialogs' input lines
 // The thumb stays this far inside the group's ends: past the arrow buttons.
 constexpr int kNearEnd = 24;
 constexpr int kFarEnd = 25;
@@ -27,9 +25,11 @@ constexpr uint8_t kArrowDown = 129;
 constexpr uint8_t kArrowLeft = 130;
 constexpr uint8_t kArrowRight = 131;
 
-constexpr ColourString kThumbColours{0, 3, 2, 1};
+// A thumb's face is a symbol button's, a focused slider's a text button's; pressed, the
+// highlight and the dark edge change places.
+constexpr ColourString kThumbColours = SymbolButtonColours;
 constexpr ColourString kThumbPressedColours{0, 1, 2, 3};
-constexpr ColourString kFocusedSliderColours{0, 15, 3, 2};
+constexpr ColourString kFocusedSliderColours = TextButtonColours;
 constexpr ColourString kFocusedSliderPressedColours{0, 2, 3, 15};
 
 // The thumb of the group a part lies in.
@@ -71,13 +71,13 @@ void Thumb::Draw() {
     HidePointer();
     FillRect(inner, c[2], SolidPattern);
     DrawButtonFrame(inner, c, 0, false);
-    if (ShowValue && !ToolkitFont(kValueFont).IsNull()) {
+    if (ShowValue && !ToolkitFont(SmallFontIndex).IsNull()) {
         char digits[8];
         std::snprintf(digits, sizeof digits, "%d", int(*Value));
         Rect r = inner;
         r.Adjust(0, 2, 0, 2);
         const uint8_t colours[] = {c[2], 0, 0};
-        DrawText(r, ToolkitFont(kValueFont), AlignCentre, colours, PString(digits));
+        DrawText(r, ToolkitFont(SmallFontIndex), AlignCentre, colours, PString(digits));
     }
     ShowPointer();
 }
@@ -189,9 +189,7 @@ void ScrollThumb::MoveThumbTo(Point& delta) {
 
 void ScrollThumb::StepThumb(uint16_t code) {
     Thumb::StepThumb(code);
-    if (code == kbUp || code == kbDown || code == kbLeft || code == kbRight)
-        Passed(code);
-    else if (code == kbHome || code == kbEnd || code == kbPgUp || code == kbPgDn)
+    if (code == kbHome || code == kbEnd || code == kbPgUp || code == kbPgDn)
         Passed(uint16_t(*Value));
     else
         Passed(code);
@@ -314,9 +312,7 @@ void ScrollTrack::Draw() {
 
 SliderFrame::SliderFrame(const Rect& bounds, const PString& label, Point label_offset)
     : ScrollTrack(bounds) {
-    PString text = label;
-    ProcessHotLetter(text, HotKey, true);
-    if (!text.empty()) Label = NewString(text);
+    Label = NewCaption(label, HotKey);
     LabelOffset = label_offset;
     Options = OptPostProcess;
 }
@@ -347,7 +343,7 @@ void SliderFrame::Draw() {
     DrawFrame(etched, kEtchedColours, 6);
     Rect at{etched.A, etched.B};
     at.Adjust(LabelOffset.X, LabelOffset.Y, 0, 0);
-    DrawText(at, ToolkitFont(kStandardFont), AlignLeft, kBlackText, PString::FromCounted(Label));
+    DrawText(at, ToolkitFont(StandardFontIndex), AlignLeft, kBlackText, PString::FromCounted(Label));
     ShowPointer();
 }
 

@@ -266,7 +266,7 @@ void Application::FailureWindow() {
     FillRect(Bounds, 10, CheckerPattern);
     SetPalette(PaletteOf(Config));
     // Only the system font: the toolkit's fonts may be what could not be read.
-    StaticView* box = TextView(Rect{{-1, -1}, {300, 230}}, 0, 0, ColourString{0}, PString());
+    StaticView* box = ImageView(Rect{{-1, -1}, {300, 230}}, 0, 0, Image());
     if (box != nullptr) box->SetFrame(ColourString{0}, 9);
     Insert(box);
     auto* catalogue = new BaseCatalog;

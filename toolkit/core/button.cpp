@@ -12,7 +12,6 @@ namespace orlo {
 
 namespace {
 
-constexpr int kStandardFont = 0;
 constexpr int kOkImage = 22;
 constexpr int kCancelImage = 23;
 
@@ -32,9 +31,7 @@ Button::Button(const Rect& bounds, orlo::Font font, const ColourString& colours,
       Image(image),
       ImageOffset(image_offset),
       TextOffset(text_offset) {
-    PString text = caption;
-    ProcessHotLetter(text, HotKey, true);
-    if (!text.empty()) Caption = NewString(text);
+    Caption = NewCaption(caption, HotKey);
     if (HotKey == 0) HotKey = default_hot_key;
     Command = command;
     Options = options;
@@ -101,7 +98,7 @@ void Button::SetState(uint16_t bits, bool enable) {
 
 Button* TextButton(int16_t x, int16_t y, int16_t width, uint16_t options, uint16_t command,
                    const PString& caption) {
-    const Font font = ToolkitFont(kStandardFont);
+    const Font font = ToolkitFont(StandardFontIndex);
     const int16_t h = HeightOf(font);
     // Centred vertically, the end holds h + 10: one row less than the button's own height.
     const Rect bounds{{x, y}, {End(x, width), y == -1 ? int16_t(h + 10) : int16_t(y + h + 10)}};
@@ -120,7 +117,7 @@ Button* SymbolButton(int16_t x, int16_t y, uint16_t options, uint16_t command, u
 Button* StandardButton(int16_t x, int16_t y, uint16_t options, uint16_t kind) {
     const Rect bounds{{x, y}, {End(x, 87), End(y, 37)}};
     options = uint16_t(options | OptSelectable | OptPostProcess);
-    const Font font = ToolkitFont(kStandardFont);
+    const Font font = ToolkitFont(StandardFontIndex);
     if (kind == cmOK)
         return new Button(bounds, font, TextButtonColours, Point{0, 0}, PString(), Point{8, 2},
                           ToolkitImage(kOkImage), options, kind, kbEnter);

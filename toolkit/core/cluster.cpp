@@ -6,13 +6,6 @@
 
 namespace orlo {
 
-namespace {
-
-constexpr int kStandardFont = 0;
-constexpr int kItemFont = 2;
-
-}  // namespace
-
 // ---- Cluster ----
 
 Cluster::Cluster(const Rect& bounds, uint16_t* value, const ColourString& colours,
@@ -20,7 +13,7 @@ Cluster::Cluster(const Rect& bounds, uint16_t* value, const ColourString& colour
     : ArrowGroup(Rect{bounds.A, {bounds.B.X, int16_t(bounds.A.Y + 9)}}),
       Value(value),
       Colours(colours),
-      Cursor(ToolkitFont(kItemFont), AlignLeft) {
+      Cursor(ToolkitFont(SmallFontIndex), AlignLeft) {
     // The title's letter is only underlined: the items have the hot keys.
     PString text = title;
     uint16_t unused_key = 0;
@@ -36,7 +29,7 @@ Cluster::~Cluster() { DisposeString(Title); }
 void Cluster::Draw() {
     if (Title == nullptr || Title[0] == 0) return;
     DrawFrame(Bounds, ColourString{Colours[0], 0, 15}, 6);
-    const Font font = ToolkitFont(kStandardFont);
+    const Font font = ToolkitFont(StandardFontIndex);
     if (font.IsNull()) return;
     Rect r = Bounds;
     r.Adjust(TitleOffset.X, TitleOffset.Y, 0, 0);

@@ -22,17 +22,6 @@ constexpr int kHelpImage = 11;
 constexpr uint16_t kHelpIndexContext = 2;     // Shift+F1
 constexpr uint16_t kHelpPreviousContext = 3;  // Alt+F1
 
-// A -1 start centres the axis on the screen: the end holds the size, and the reference is
-// the largest coordinate, not the screen's size.
-void CentreOnScreen(int16_t& start, int16_t& end, int16_t max) {
-    if (start != -1) return;
-    const int16_t size = end;
-    start = size < max ? int16_t((max - size) / 2) : int16_t(0);
-    end = int16_t(start + size - 1);
-}
-
-bool ShiftHeld() { return (ShiftState() & 0x03) != 0; }
-
 void CallHelp(Event& event, uint16_t context) {
     if (InstalledHelpHook != nullptr) InstalledHelpHook(event, context, true);
 }
@@ -44,8 +33,9 @@ void CallHelp(Event& event, uint16_t context) {
 Dialog::Dialog(Rect bounds, const ColourString& colours, const PString& title,
                uint16_t help_context)
     : Group(bounds) {
-    CentreOnScreen(Bounds.A.X, Bounds.B.X, ScreenMaxX);
-    CentreOnScreen(Bounds.A.Y, Bounds.B.Y, ScreenMaxY);
+    // Centred on the screen by its largest coordinate, not by its size.
+    CentreAxis(Bounds.A.X, Bounds.B.X, ScreenMaxX);
+    CentreAxis(Bounds.A.Y, Bounds.B.Y, ScreenMaxY);
     Colours = colours;
     HelpCtx = help_context;
     State = StateFocused;
@@ -60,9 +50,7 @@ Dialog::Dialog(Rect bounds, const ColourString& colours, const PString& title,
                                           {int16_t(w - 4), int16_t(h - 4)}},
                                      0, 0, ToolkitImage(kHelpImage));
         if (help != nullptr) {
-            help->PointerShape = &MouseShapes[PointerQuestion];
-            help->HotKey = kbF1;
-            help->Command = cmHelp;
+            help->SetAction(&MouseShapes[PointerQuestion], kbF1, cmHelp, 0);
             help->Options = OptPostProcess;
         }
         Insert(help);
@@ -206,7 +194,7 @@ void TitleBar::Draw() {
     Rect r = Bounds;
     r.Adjust(-5, 0, 2, 5);
     FillRect(r, 15, SolidPattern);
-    VerticalLine(r.A.X, r.A.Y, int16_t(r.B.Y - r.A.Y + 1), 0, 0xFF);
+    VerticalLine(r.A.X, r.A.Y, r.Extent(false), 0, 0xFF);
     HorizontalLine(r.A.X, r.B.Y, int16_t(r.B.X - r.A.X - 2), 0, 0xFF);
     DrawShade(r, ShadeBar, 2, 3, SolidPattern);
     FillRect(Bounds, c[0], SolidPattern);

@@ -66,6 +66,7 @@ constexpr uint16_t kbEsc = 0x011B;
 constexpr uint16_t kbBackspace = 0x0E08;
 constexpr uint16_t kbSpace = 0x3920;
 constexpr uint16_t kbF1 = 0x3B00;
+constexpr uint16_t kbF10 = 0x4400;
 constexpr uint16_t kbShiftF1 = 0x5400;
 constexpr uint16_t kbAltF1 = 0x6800;
 constexpr uint16_t kbAltF3 = 0x6A00;
@@ -78,6 +79,8 @@ constexpr uint16_t kbHome = 0x4700;
 constexpr uint16_t kbEnd = 0x4F00;
 constexpr uint16_t kbPgUp = 0x4900;
 constexpr uint16_t kbPgDn = 0x5100;
+constexpr uint16_t kbCtrlPgUp = 0x8400;
+constexpr uint16_t kbCtrlPgDn = 0x7600;
 constexpr uint16_t kbIns = 0x5200;
 constexpr uint16_t kbDel = 0x5300;
 

@@ -2,6 +2,7 @@
 
 #include "graphics/vga_driver.h"
 #include "system/config.h"
+#include "system/strings.h"
 #include "toolkit/core/input.h"
 #include "toolkit/core/view.h"
 
@@ -25,17 +26,14 @@ void CornerlessOutline(const Rect& q, uint8_t colour) {
     VerticalLine(q.B.X, int16_t(q.A.Y + 1), int16_t(q.B.Y - q.A.Y - 1), colour, 0xFF);
 }
 
-int16_t Width(const Rect& r) { return int16_t(r.B.X - r.A.X + 1); }
-int16_t Height(const Rect& r) { return int16_t(r.B.Y - r.A.Y + 1); }
-
 // The full-length edge lines of r: the top and the left, or the bottom and the right.
 void TopLeftEdges(const Rect& r, uint8_t colour) {
-    HorizontalLine(r.A.X, r.A.Y, Width(r), colour, 0xFF);
-    VerticalLine(r.A.X, r.A.Y, Height(r), colour, 0xFF);
+    HorizontalLine(r.A.X, r.A.Y, r.Extent(true), colour, 0xFF);
+    VerticalLine(r.A.X, r.A.Y, r.Extent(false), colour, 0xFF);
 }
 void BottomRightEdges(const Rect& r, uint8_t colour) {
-    HorizontalLine(r.A.X, r.B.Y, Width(r), colour, 0xFF);
-    VerticalLine(r.B.X, r.A.Y, Height(r), colour, 0xFF);
+    HorizontalLine(r.A.X, r.B.Y, r.Extent(true), colour, 0xFF);
+    VerticalLine(r.B.X, r.A.Y, r.Extent(false), colour, 0xFF);
 }
 
 }  // namespace
@@ -59,16 +57,19 @@ void ProcessHotLetter(PString& s, uint16_t& hot_key, bool alt) {
     hot_key = 0;
     if (i + 1 < s.size()) {
         const uint8_t letter = s[i + 1];
-        if (alt)
-            hot_key = AltKeyCode(letter);
-        else
-            hot_key = letter >= 'a' && letter <= 'z' ? uint8_t(letter - 'a' + 'A') : letter;
+        hot_key = alt ? AltKeyCode(letter) : UpperChar(letter);
     }
     s = InsertAfter(s, i, 'U');
     const size_t j = s.find('~', i + 2);
     if (j == PString::npos) return;
     s[j] = StyleEscape;
     s = InsertAfter(s, j, 'u');
+}
+
+HeapString NewCaption(const PString& caption, uint16_t& hot_key) {
+    PString text = caption;
+    ProcessHotLetter(text, hot_key, true);
+    return text.empty() ? nullptr : NewString(text);
 }
 
 void DrawFrame(const Rect& r, const ColourString& c, uint8_t style) {
@@ -139,8 +140,8 @@ void DrawButtonFrame(const Rect& r, const ColourString& c, uint16_t state, bool 
         }
         CornerlessOutline(Grown(r, 1), c[0]);
     }
-    const int16_t w = Width(r);
-    const int16_t h = Height(r);
+    const int16_t w = r.Extent(true);
+    const int16_t h = r.Extent(false);
     if (state & StatePressed) {
         FrameRect(r, c[2]);
         FrameRect(Grown(r, -1), c[2]);

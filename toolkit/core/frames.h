@@ -7,6 +7,7 @@
 
 #include "graphics/image.h"
 #include "graphics/text.h"
+#include "system/heap.h"
 #include "system/pstring.h"
 #include "toolkit/core/geometry.h"
 
@@ -35,6 +36,9 @@ struct ColourString {
 // hot_key is the Alt key code of the letter with alt, otherwise the letter in upper case;
 // 0 when s has no "~" or ends with it. What would pass 255 characters is dropped.
 void ProcessHotLetter(PString& s, uint16_t& hot_key, bool alt);
+// A control's caption or label: ProcessHotLetter with Alt, then a heap copy (nullptr when
+// it is empty).
+HeapString NewCaption(const PString& caption, uint16_t& hot_key);
 
 // The frame styles of DrawFrame.
 //   1 filled with C1               2 a double outline in C1

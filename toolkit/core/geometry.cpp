@@ -53,4 +53,11 @@ int16_t Rect::Extent(bool horizontal) const {
     return horizontal ? Add16(Sub16(B.X, A.X), 1) : Add16(Sub16(B.Y, A.Y), 1);
 }
 
+void CentreAxis(int16_t& start, int16_t& end, int16_t room) {
+    if (start != -1) return;
+    const int16_t size = end;
+    start = size < room ? int16_t((room - size) / 2) : int16_t(0);
+    end = int16_t(start + size - 1);
+}
+
 }  // namespace orlo

@@ -42,4 +42,8 @@ struct Rect {
 };
 static_assert(sizeof(Rect) == 8);
 
+// Centres one axis of relative bounds: a -1 start means the end holds the size, to be placed
+// in the middle of `room` (at the start when it does not fit). Any other start is left as it is.
+void CentreAxis(int16_t& start, int16_t& end, int16_t room);
+
 }  // namespace orlo

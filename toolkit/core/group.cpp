@@ -11,15 +11,6 @@ bool CanTakeFocus(const View* v) {
     return (v->State & StateShown) && !(v->State & StateDisabled) && (v->Options & OptSelectable);
 }
 
-// Centres one axis of relative bounds: a -1 start means the end holds the size, to be placed
-// in the middle of `room` (at the start when it does not fit).
-void CentreAxis(int16_t& start, int16_t& end, int16_t room) {
-    if (start != -1) return;
-    const int16_t size = end;
-    start = size < room ? int16_t((room - size) / 2) : int16_t(0);
-    end = int16_t(start + size - 1);
-}
-
 }  // namespace
 
 Group::Group(const Rect& bounds) : View(bounds) {}

@@ -319,6 +319,8 @@ void PostCommand(uint16_t command, Event& event, bool consume) {
 
 uint8_t ShiftState() { return platform::PeekB(0x40, 0x17); }
 
+bool ShiftHeld() { return (ShiftState() & 0x03) != 0; }
+
 bool KeyWaiting() { return !platform::Int(0x16, 0x0100).zero; }
 
 void FlushKeys() {

@@ -94,6 +94,8 @@ void PostCommand(uint16_t command, Event& event, bool consume);
 
 // The BIOS keyboard flags: bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt.
 uint8_t ShiftState();
+// Either Shift key is down.
+bool ShiftHeld();
 bool KeyWaiting();
 void FlushKeys();
 

@@ -16,7 +16,6 @@ namespace orlo {
 
 namespace {
 
-constexpr int kMessageFont = 1;
 constexpr int kErrorImage = 15;
 constexpr int kSlotFrameImage = 16;
 constexpr int kInfoImage = 17;
@@ -70,14 +69,13 @@ uint16_t ErrorBoxWidth(uint16_t text_width) {
     return text_width > 200 ? uint16_t(text_width + 70) : uint16_t(270);
 }
 
-ErrorBox::ErrorBox(uint16_t code) : ErrorBox(Texts().DosErrorText(code), ToolkitFont(kMessageFont)) {}
+ErrorBox::ErrorBox(uint16_t code) : ErrorBox(Texts().DosErrorText(code), ToolkitFont(MessageFontIndex)) {}
 
 ErrorBox::ErrorBox(const PString& text, orlo::Font font)
     : Dialog(R(-1, -1, ErrorBoxWidth(font.IsNull() ? 0 : TextWidth(font, text)),
                (font.IsNull() ? 0 : FontHeight(font)) + 150),
              MessageBoxColours, Texts().Label(kErrorTitle), kErrorHelpContext),
       ErrorText(text),
-      BoxWidth(uint16_t(Bounds.Extent(true))),
       TextFont(font) {}
 
 void ErrorBox::Draw() {
@@ -106,7 +104,7 @@ void ShowError(uint16_t code) {
 // ---- the information box ----
 
 void InfoBox(const PString& title, Font font, bool restore_focus, bool beep, uint16_t help_context) {
-    if (font.IsNull()) font = ToolkitFont(kMessageFont);
+    if (font.IsNull()) font = ToolkitFont(MessageFontIndex);
     BaseCatalog& lines = Texts();
     int w, h;
     MeasureLines(lines, font, w, h);
@@ -136,7 +134,7 @@ void InfoBox(const PString& title, Font font, bool restore_focus, bool beep, uin
 
 uint16_t QuestionBox(const PString& title, bool yes_no, bool with_cancel, bool beep,
                      uint16_t help_context) {
-    const Font font = ToolkitFont(kMessageFont);
+    const Font font = ToolkitFont(MessageFontIndex);
     BaseCatalog& lines = Texts();
     int w, h;
     MeasureLines(lines, font, w, h);

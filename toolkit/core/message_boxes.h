@@ -24,7 +24,6 @@ public:
     void Draw() override;
 
     PString ErrorText;
-    uint16_t BoxWidth;
     Font TextFont;  // the message font
 
 private:

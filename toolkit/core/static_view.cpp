@@ -72,7 +72,7 @@ StaticView* TextView(const Rect& bounds, int16_t x, int16_t y, const ColourStrin
     auto* v = new StaticView(bounds);
     if (v == nullptr) return nullptr;
     v->TextOffset.Assign(x, y);
-    v->Font = ToolkitFont(0);
+    v->Font = ToolkitFont(StandardFontIndex);
     if (!text.empty()) v->Text = NewString(text);
     v->Colours = colours;
     return v;

@@ -16,6 +16,11 @@ constexpr int ToolkitResourceCount = 26;
 constexpr int ToolkitFontCount = 3;
 extern uint8_t* ToolkitResources[ToolkitResourceCount];
 
+// The fonts' indices.
+constexpr int StandardFontIndex = 0;  // captions, labels and titles
+constexpr int MessageFontIndex = 1;   // the text of message boxes
+constexpr int SmallFontIndex = 2;     // input lines, cluster items, slider values
+
 // Views of a loaded block (an empty font or image for one that is not loaded).
 Font ToolkitFont(int index);
 Image ToolkitImage(int index);

@@ -57,10 +57,10 @@ TEST_F(MessageBoxTest, OnlyTheWidestErrorTextWidensItsBox) {
             const int w = TextWidth(ToolkitFont(1), catalogue_.DosErrorText(code));
             if (language == LanguageDutch && (code == 16 || code == 224 || code == 225)) {
                 EXPECT_GT(w, 200);
-                EXPECT_EQ(ErrorBox(code).BoxWidth, w + 70);
+                EXPECT_EQ(ErrorBox(code).Bounds.Extent(true), w + 70);
             } else {
                 EXPECT_LE(w, 200) << int(language) << " " << code;
-                EXPECT_EQ(ErrorBox(code).BoxWidth, 270) << int(language) << " " << code;
+                EXPECT_EQ(ErrorBox(code).Bounds.Extent(true), 270) << int(language) << " " << code;
             }
         }
     }
