@@ -18,7 +18,7 @@ LineNode* FindHotKey(const ItemList& list, uint8_t ch) {
 }
 
 bool OpenGroupLocked() {
-    return OpenGroup != nullptr && (OpenGroup->Flags & ofSecureClose) && !OpenGroup->Password().empty();
+    return IsProtected(OpenGroup, cmCloseGroup);
 }
 
 }  // namespace orlo
