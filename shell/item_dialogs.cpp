@@ -721,9 +721,6 @@ namespace {
 
 constexpr uint16_t cmDelete = 33;
 
-ListView* GroupsView() { return dynamic_cast<ListView*>(Desktop.GroupsView); }
-ListView* ProgramsView() { return dynamic_cast<ListView*>(Desktop.ProgramsView); }
-
 void CloseGroupWindow() {
     if (ItemViews.CloseGroupWindow != nullptr)
         ItemViews.CloseGroupWindow();
@@ -739,7 +736,7 @@ void GiveBackKey(ItemList& list, uint16_t key) {
 }  // namespace
 
 void NewGroup() {
-    ListView* view = GroupsView();
+    ListView* view = Desktop.GroupsView;
     if (view == nullptr || Groups == nullptr) return;
     FocusList(view);
     if (Groups->Count >= kMaxGroups) {
@@ -752,7 +749,7 @@ void NewGroup() {
 }
 
 void NewProgram() {
-    ListView* view = ProgramsView();
+    ListView* view = Desktop.ProgramsView;
     if (view == nullptr || OpenGroup == nullptr || OpenGroup->Programs == nullptr) return;
     FocusList(view);
     if (OpenGroup->Programs->Count >= kMaxPrograms) {
@@ -765,7 +762,7 @@ void NewProgram() {
 }
 
 void NewObject() {
-    ListView* groups = GroupsView();
+    ListView* groups = Desktop.GroupsView;
     if (groups == nullptr) return;
     if (OpenGroup == nullptr) {
         NewGroup();
@@ -796,7 +793,7 @@ void NewObject() {
 
 void DeleteFocusedItem(ListView* list) {
     if (list == nullptr || list->Current == nullptr) return;
-    const bool groups = list == GroupsView();
+    const bool groups = list == Desktop.GroupsView;
     auto* item = static_cast<ProgramItem*>(list->Current);
     const bool asked = IsProtected(item, cmModify) ? PromptDialog(item, cmDelete, groups, false)
                                                     : ConfirmDelete(*item, groups);
@@ -813,7 +810,7 @@ void DeleteFocusedItem(ListView* list) {
 
 void ModifyFocusedItem(ListView* list) {
     if (list == nullptr || list->Current == nullptr) return;
-    const bool groups = list == GroupsView();
+    const bool groups = list == Desktop.GroupsView;
     auto* item = static_cast<ProgramItem*>(list->Current);
     if (IsProtected(item, cmModify) && !PromptDialog(item, cmModify, groups, false)) return;
     if (groups) {
