@@ -1,6 +1,5 @@
 #include "shell/item_dialogs.h"
 
-#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -592,8 +591,7 @@ private:
                                  kBrowserTop, true))
             return;
         if (FileLine != nullptr) FileLine->SetData(Cut(directory + name, kPathLength), true);
-        const PString kept = Cut(directory, sizeof DesktopHead.Directory - 1);
-        std::memcpy(DesktopHead.Directory, kept.counted(), kept.size() + 1);
+        SetRecordString(DesktopHead.Directory, sizeof DesktopHead.Directory - 1, directory);
     }
     void ChooseSlotIcon() {
         if (picture_ == nullptr) return;

@@ -103,8 +103,7 @@ void PreferencesDialog() {
     }
     IdleLimit = s.ScreenSaverTicks;
     ScreenSaverOn = s.ScreenSaver != 0;
-    const PString kept = name.substr(0, kUserNameLength);
-    std::copy_n(kept.counted(), kept.size() + 1, s.UserName);
+    SetRecordString(s.UserName, kUserNameLength, name);
 }
 
 void TemplatesDialog() {
@@ -131,8 +130,7 @@ void TemplatesDialog() {
     s.NewProgram[1] = uint8_t(programs);
     s.NewProgram[2] = uint8_t(after << 2 | before);
     // The header is not marked modified: the mask goes with the next write of it.
-    const PString kept = LowerCase(mask).substr(0, sizeof DesktopHead.Mask - 1);
-    std::copy_n(kept.counted(), kept.size() + 1, DesktopHead.Mask);
+    SetRecordString(DesktopHead.Mask, sizeof DesktopHead.Mask - 1, LowerCase(mask));
 }
 
 }  // namespace orlo

@@ -1,7 +1,5 @@
 #include "shell/run_program.h"
 
-#include <cstring>
-
 #include "graphics/text.h"
 #include "launcher/handoff_protocol.h"
 #include "platform/pc.h"
@@ -160,8 +158,7 @@ private:
                                  kHelpBrowse, kBrowserTop, true))
             return;
         SetData(directory + name, true);
-        const PString kept = Cut(directory, sizeof DesktopHead.Directory - 1);
-        std::memcpy(DesktopHead.Directory, kept.counted(), kept.size() + 1);
+        SetRecordString(DesktopHead.Directory, sizeof DesktopHead.Directory - 1, directory);
     }
 };
 
