@@ -91,7 +91,6 @@ constexpr uint16_t kHelpNewObject = 103;
 constexpr uint16_t kHelpGroup = 106;
 constexpr uint16_t kHelpProgram = 109;
 constexpr uint16_t kHelpHotKey = 112;
-constexpr uint16_t kHelpBrowse = 124;
 
 // Where the file browser puts its top edge; the browser takes directories of this length.
 constexpr int16_t kBrowserTop = 150;
@@ -584,14 +583,9 @@ public:
 
 private:
     void Browse() {
-        if (Running.FileBrowser == nullptr) return;
-        PString directory = Cut(PString::FromCounted(DesktopHead.Directory), kBrowserDirectoryLength);
-        PString name = PString::FromCounted(DesktopHead.Mask);
-        if (!Running.FileBrowser(Texts().PlainLabel(kLabelBrowseFile), directory, name, kHelpBrowse,
-                                 kBrowserTop, true))
-            return;
-        if (FileLine != nullptr) FileLine->SetData(Cut(directory + name, kPathLength), true);
-        SetRecordString(DesktopHead.Directory, sizeof DesktopHead.Directory - 1, directory);
+        PString path;
+        if (BrowseProgramFile(kBrowserTop, kBrowserDirectoryLength, path) && FileLine != nullptr)
+            FileLine->SetData(Cut(path, kPathLength), true);
     }
     void ChooseSlotIcon() {
         if (picture_ == nullptr) return;

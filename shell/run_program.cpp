@@ -151,14 +151,8 @@ public:
 
 private:
     void Browse() {
-        if (Running.FileBrowser == nullptr) return;
-        PString directory = PString::FromCounted(DesktopHead.Directory);
-        PString name = PString::FromCounted(DesktopHead.Mask);
-        if (!Running.FileBrowser(Texts().PlainLabel(kLabelBrowseFile), directory, name,
-                                 kHelpBrowse, kBrowserTop, true))
-            return;
-        SetData(directory + name, true);
-        SetRecordString(DesktopHead.Directory, sizeof DesktopHead.Directory - 1, directory);
+        PString path;
+        if (BrowseProgramFile(kBrowserTop, sizeof DesktopHead.Directory - 1, path)) SetData(path, true);
     }
 };
 
@@ -237,6 +231,18 @@ void HandOff(uint8_t flags) {
     if (SaveDesktop() != 0) ReportSaveFailure();
     FileError = 0;
     if (Running.EndShell != nullptr) Running.EndShell();
+}
+
+bool BrowseProgramFile(int16_t top, size_t directory_room, PString& path) {
+    if (Running.FileBrowser == nullptr) return false;
+    PString directory = Cut(PString::FromCounted(DesktopHead.Directory), directory_room);
+    PString name = PString::FromCounted(DesktopHead.Mask);
+    if (!Running.FileBrowser(Texts().PlainLabel(kLabelBrowseFile), directory, name, kHelpBrowse, top,
+                             true))
+        return false;
+    path = directory + name;
+    SetRecordString(DesktopHead.Directory, sizeof DesktopHead.Directory - 1, directory);
+    return true;
 }
 
 // ---- asking the user ----

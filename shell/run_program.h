@@ -65,6 +65,11 @@ void StartProgram(ProgramItem& item);
 // ends.
 void HandOff(uint8_t flags);
 
+// The file browser of the program and Run dialogs (Browse), on the header's last directory
+// (cut to directory_room characters) and its mask: true when a file was chosen, with its path
+// in `path`; the directory it was chosen in becomes the header's. False without a browser.
+bool BrowseProgramFile(int16_t top, size_t directory_room, PString& path);
+
 // ---- asking the user ----
 
 // The catalogue's lines for the prompt: message 332 (parameters), 321 (closing) or 312 with
