@@ -121,11 +121,6 @@ InputLine* NewInputLine(const Rect& r, const PString& label, PString* data, uint
                          InputLineLabelOffset.Y, ToolkitFont(2), InputLineColours, password);
 }
 
-void ReportSaveFailure() {
-    Texts().Message(kLabelSaveDesktop);
-    InfoBox(Texts().PlainLabel(kLabelSaveDesktop), Font(), true, true, kHelpSaveDesktop);
-}
-
 // The Run dialog's command line: Browse fills it from the file browser, and the DOS session
 // ends the dialog. It takes the commands also when a button has the focus.
 class RunCommandLine : public InputLine {
@@ -228,7 +223,7 @@ void HandOff(uint8_t flags) {
     HandoffCommandLine.push_back(flags);
     SaveSettings(Config);
     FileError = 0;
-    if (SaveDesktop() != 0) ReportSaveFailure();
+    if (SaveDesktop() != 0) ReportDesktopNotSaved();
     FileError = 0;
     if (Running.EndShell != nullptr) Running.EndShell();
 }
@@ -243,6 +238,11 @@ bool BrowseProgramFile(int16_t top, size_t directory_room, PString& path) {
     path = directory + name;
     SetRecordString(DesktopHead.Directory, sizeof DesktopHead.Directory - 1, directory);
     return true;
+}
+
+void ReportDesktopNotSaved() {
+    Texts().Message(kLabelSaveDesktop);
+    InfoBox(Texts().PlainLabel(kLabelSaveDesktop), Font(), true, true, kHelpSaveDesktop);
 }
 
 // ---- asking the user ----

@@ -64,6 +64,8 @@ void StartProgram(ProgramItem& item);
 // are saved (a desktop that cannot be is reported, and the handoff goes on) and the Shell
 // ends.
 void HandOff(uint8_t flags);
+// Message 350 in its box: the desktop could not be saved.
+void ReportDesktopNotSaved();
 
 // The file browser of the program and Run dialogs (Browse), on the header's last directory
 // (cut to directory_room characters) and its mask: true when a file was chosen, with its path

@@ -46,13 +46,10 @@ constexpr uint16_t kMessageLabel = 326;    // the title of the locked group's bo
 constexpr uint16_t kLockedMessage = 327;
 constexpr uint16_t kAboutLabel = 73;
 constexpr uint16_t kAboutMessage = kComplementedMessage;
-constexpr uint16_t kDesktopNotSavedMessage = 350;  // titled with label 350
 
 constexpr uint16_t kLockedHelpContext = 115;
 constexpr uint16_t kAboutHelpContext = 54;
 constexpr uint16_t kExitHelpContext = 19;
-constexpr uint16_t kDesktopNotSavedHelpContext = 142;
-
 
 // ---- the menu bar ----
 
@@ -199,14 +196,6 @@ bool BrowseForFile(const PString& title, PString& directory, PString& name, uint
                    int16_t top, bool must_exist) {
     FileBrowser(title, directory, name, help_context, top, must_exist);
     return !name.empty();
-}
-
-// Message 350 in its box: the desktop could not be saved.
-void ReportDesktopNotSaved() {
-    if (Catalogue == nullptr) return;
-    Catalogue->Message(kDesktopNotSavedMessage);
-    InfoBox(Catalogue->PlainLabel(kDesktopNotSavedMessage), Font(), true, true,
-            kDesktopNotSavedHelpContext);
 }
 
 }  // namespace
