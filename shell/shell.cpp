@@ -158,6 +158,16 @@ Rect R(int ax, int ay, int bx, int by) {
     return Rect{{int16_t(ax), int16_t(ay)}, {int16_t(bx), int16_t(by)}};
 }
 
+// Where the focus is, kept in the header while the desktop is drawn anew: 0 in the groups
+// list, 1 in the open group's window; and the focus given back from there.
+void RememberFocus() { DesktopHead.Focused = HasFocus(Desktop.GroupsView) ? 0 : 1; }
+void RestoreFocus() {
+    if (DesktopHead.Focused && OpenGroup != nullptr)
+        FocusList(Desktop.ProgramsView);
+    else
+        FocusList(Desktop.GroupsView);
+}
+
 }  // namespace
 
 MenuBar* BuildMenuBar(Group& owner) {
@@ -449,7 +459,7 @@ void Shell::Dispatch(Event& event) {
 
 void Shell::RebuildDesktop() {
     DetachDesktopViews();
-    DesktopHead.Focused = HasFocus(Desktop.GroupsView) ? 0 : 1;
+    RememberFocus();
     Hide();
     while (Oldest != nullptr) delete Oldest;
     Clock = nullptr;
@@ -458,10 +468,7 @@ void Shell::RebuildDesktop() {
     BuildDesktop(*this);
     BuildMenuBar(*this);
     Show();
-    if (DesktopHead.Focused && OpenGroup != nullptr)
-        FocusList(Desktop.ProgramsView);
-    else
-        FocusList(Desktop.GroupsView);
+    RestoreFocus();
 }
 
 void Shell::Shutdown() {
@@ -473,14 +480,11 @@ void Shell::Shutdown() {
 }
 
 void Shell::ShowDosScreen() {
-    DesktopHead.Focused = HasFocus(Desktop.GroupsView) ? 0 : 1;
+    RememberFocus();
     ShowSavedDosScreen(SavedDosScreen);
     Show();
     if (TopView != nullptr) TopView->UpdatePointer();
-    if (DesktopHead.Focused && OpenGroup != nullptr)
-        FocusList(Desktop.ProgramsView);
-    else
-        FocusList(Desktop.GroupsView);
+    RestoreFocus();
     UnblankScreen();
     ShowPointer();
 }
