@@ -8,6 +8,7 @@
 #include "graphics/vga_driver.h"
 #include "system/heap.h"
 #include "shell/desktop_state.h"
+#include "shell/dialog_parts.h"
 #include "shell/run_program.h"
 #include "system/config.h"
 #include "system/strings.h"
@@ -112,27 +113,11 @@ Rect R(int ax, int ay, int bx, int by) {
     return Rect{{int16_t(ax), int16_t(ay)}, {int16_t(bx), int16_t(by)}};
 }
 
-PString Cut(PString s, size_t n) {
-    if (s.size() > n) s.resize(n);
-    return s;
-}
-
-BaseCatalog& Texts() {
-    static TextCatalog own;
-    return Catalogue != nullptr ? *Catalogue : own;
-}
-
-void UpdatePointerAfterDialog() {
-    if (TopView != nullptr) TopView->UpdatePointer();
-}
-
-// A line of the dialogs: font 2, the label above its frame. The text handed in is cut to
-// the field's limit first.
+// A line of the dialogs; the text handed in is cut to the field's limit first.
 InputLine* NewLine(const Rect& r, const PString& label, PString* data, const CharSet& allowed,
                    uint8_t max_len, bool password = false) {
     *data = Cut(*data, max_len);
-    return new InputLine(r, label, data, allowed, max_len, InputLineLabelOffset.X,
-                         InputLineLabelOffset.Y, ToolkitFont(2), InputLineColours, password);
+    return DialogLine(r, label, data, allowed, max_len, password);
 }
 
 // Check boxes on value, captioned with the labels in order.
@@ -151,16 +136,6 @@ Button* CheckingOkButton(int16_t x, int16_t y, uint16_t command) {
     Button* ok = StandardButton(x, y, OptDefault, cmOK);
     if (ok != nullptr) ok->Command = command;
     return ok;
-}
-
-// Runs the dialog with `first` focused, destroys it; the command it ended with.
-uint16_t RunDialog(Dialog* d, View* first) {
-    if (first != nullptr) d->Current = first;
-    d->Run(true);
-    const uint16_t ended = d->EndEvent.Command;
-    delete d;
-    UpdatePointerAfterDialog();
-    return ended;
 }
 
 // Runs a dialog of one list with its scroll bar and Cancel above OK at `x`, the list focused
@@ -306,7 +281,7 @@ bool EditSecurity(PString& password, uint16_t& security, bool group) {
     uint16_t bits = uint16_t(security & (group ? 7 : 3));
     auto* d = new SecurityDialog(group, &typed, &verify, &bits);
     if (d == nullptr) return false;
-    if (RunDialog(d, d->PasswordLine) != cmOK) return false;
+    if (RunDialogOnce(d, d->PasswordLine) != cmOK) return false;
     password = typed;
     security = uint16_t((security & ~(group ? 7 : 3)) | bits);
     return true;
@@ -355,7 +330,7 @@ bool EditProgramOptions(uint16_t& run_options, uint16_t& security, PString& pass
     uint16_t new_security = security;
     auto* d = new ProgramOptionsDialog(&before, &after, &new_password, &new_security);
     if (d == nullptr) return false;
-    if (RunDialog(d, nullptr) != cmOK) return false;
+    if (RunDialogOnce(d, nullptr) != cmOK) return false;
     run_options = uint16_t((run_options & ~15u) | (after << 2) | before);
     security = new_security;
     password = new_password;
@@ -778,7 +753,7 @@ void NewObject() {
     d->Insert(kinds);
     d->Insert(StandardButton(143, 150, 0, cmCancel));
     d->Insert(StandardButton(31, 150, OptDefault, cmOK));
-    if (RunDialog(d, kinds) != cmOK) return;
+    if (RunDialogOnce(d, kinds) != cmOK) return;
     if (choice == 1) NewGroup();
     if (choice == 2) NewProgram();
 }

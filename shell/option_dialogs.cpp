@@ -6,6 +6,7 @@
 
 #include "shell/commands.h"
 #include "shell/desktop_data.h"
+#include "shell/dialog_parts.h"
 #include "system/strings.h"
 #include "texts/text_catalog.h"
 #include "toolkit/controls/input_line.h"
@@ -39,18 +40,8 @@ Cluster* CheckBoxes(int16_t x, int16_t y, int16_t right, uint16_t* value, const 
 
 InputLine* TextField(int16_t x, int16_t y, int16_t right, uint16_t label, PString* data,
                      const CharSet& allowed, uint8_t max_len) {
-    return new InputLine(Rect{{x, y}, {right, int16_t(y + kInputHeight)}}, Catalogue->Label(label),
-                         data, allowed, max_len, InputLineLabelOffset.X, InputLineLabelOffset.Y,
-                         ToolkitFont(2), InputLineColours, false);
-}
-
-// Runs the dialog, destroys it and gives the pointer its shape again; the ending command.
-uint16_t RunOnce(Dialog* d) {
-    d->Run(true);
-    const uint16_t command = d->EndEvent.Command;
-    delete d;
-    if (TopView != nullptr) TopView->UpdatePointer();
-    return command;
+    return DialogLine(Rect{{x, y}, {right, int16_t(y + kInputHeight)}}, Catalogue->Label(label),
+                      data, allowed, max_len);
 }
 
 // A plural label made singular for " pw": its last character cut in English, the last two
@@ -87,7 +78,7 @@ void PreferencesDialog() {
     d->Insert(StandardButton(144, 333, 0, cmCancel));
     d->Insert(StandardButton(31, 333, OptDefault, cmOK));
     d->Insert(StandardSlider(Rect{{39, 283}, {222, 0}}, Catalogue->Label(201), &minutes));
-    const uint16_t command = RunOnce(d);
+    const uint16_t command = RunDialogOnce(d);
 
     TrimBlanks(name);
     if (command != cmOK) return;
@@ -124,7 +115,7 @@ void TemplatesDialog() {
     d->Insert(CheckBoxes(28, 70, 195, &before, Catalogue->Label(337), {331, 332}));
     d->Insert(StandardButton(328, 198, 0, cmCancel));
     d->Insert(StandardButton(217, 198, OptDefault, cmOK));
-    if (RunOnce(d) != cmOK) return;
+    if (RunDialogOnce(d) != cmOK) return;
 
     s.NewProgram[0] = uint8_t(groups);
     s.NewProgram[1] = uint8_t(programs);

@@ -3,6 +3,7 @@
 #include "graphics/text.h"
 #include "launcher/handoff_protocol.h"
 #include "platform/pc.h"
+#include "shell/dialog_parts.h"
 #include "shell/handoff.h"
 #include "system/bios.h"
 #include "system/config.h"
@@ -85,11 +86,6 @@ Rect R(int ax, int ay, int bx, int by) {
     return Rect{{int16_t(ax), int16_t(ay)}, {int16_t(bx), int16_t(by)}};
 }
 
-PString Cut(PString s, size_t n) {
-    if (s.size() > n) s.resize(n);
-    return s;
-}
-
 PString Environment(const char* name) {
     const char* value = platform::DosEnvironment(name);
     return Cut(PString(value), kHandoffRoom);
@@ -103,22 +99,6 @@ bool ThroughInterpreter() {
     HandoffCommandLine = Cut(PString("/C ") + HandoffPath + " " + HandoffCommandLine, kHandoffRoom);
     HandoffPath = Environment("COMSPEC");
     return FileExists(HandoffPath);
-}
-
-// The catalogue the dialogs take their texts from.
-BaseCatalog& Texts() {
-    static TextCatalog own;
-    return Catalogue != nullptr ? *Catalogue : own;
-}
-
-void UpdatePointerAfterDialog() {
-    if (TopView != nullptr) TopView->UpdatePointer();
-}
-
-InputLine* NewInputLine(const Rect& r, const PString& label, PString* data, uint8_t max_len,
-                        bool password) {
-    return new InputLine(r, label, data, TextChars, max_len, InputLineLabelOffset.X,
-                         InputLineLabelOffset.Y, ToolkitFont(2), InputLineColours, password);
 }
 
 // The Run dialog's command line: Browse fills it from the file browser, and the DOS session
@@ -301,16 +281,12 @@ bool PromptDialog(ProgramItem* item, uint16_t command, bool group, bool closing)
     PString typed = parameters ? item->Parameters() : PString();
     PString label = texts.Label(title);
     if (!parameters) label.resize(label.size() >= 3 ? label.size() - 3 : 0);
-    InputLine* line = NewInputLine(R(24, h + 110, width - 27, h + 130), label, &typed,
-                                   parameters ? kParametersLength : kPasswordLength, !parameters);
+    InputLine* line = DialogLine(R(24, h + 110, width - 27, h + 130), label, &typed, TextChars,
+                                 parameters ? kParametersLength : kPasswordLength, !parameters);
     d->Insert(line);
-    if (line != nullptr) d->Current = line;
 
     if (Config.Settings.BeepQuestions) Beep(1500, 2);
-    d->Run(true);
-    const uint16_t ended = d->EndEvent.Command;
-    delete d;
-    UpdatePointerAfterDialog();
+    const uint16_t ended = RunDialogOnce(d, line);
 
     if (ended != cmOK) return false;
     if (parameters) {
@@ -382,11 +358,7 @@ void RunDialog() {
     d->Insert(StandardButton(262, 110, OptDefault, cmOK));
     auto* line = new RunCommandLine(R(27, 66, 450, 86), &command);
     d->Insert(line);
-    if (line != nullptr) d->Current = line;
-    d->Run(true);
-    const uint16_t ended = d->EndEvent.Command;
-    delete d;
-    UpdatePointerAfterDialog();
+    const uint16_t ended = RunDialogOnce(d, line);
 
     HandoffPath = Environment("COMSPEC");
     TrimBlanks(command);
@@ -441,15 +413,11 @@ uint16_t ChooseCircleSlot(const PString& title) {
             }
             slots->Finish();
             d->Insert(slots);
-            d->Current = slots;
         }
-        d->Run(true);
-        if (d->EndEvent.Command == cmOK) {
+        if (RunDialogOnce(d, slots) == cmOK) {
             for (uint16_t n = 1; n <= kCircleSlots; ++n)
                 if (value == 1u << (n - 1)) result = n;
         }
-        delete d;
-        UpdatePointerAfterDialog();
     }
     CurrentCircleSlot = result;
     return result;

@@ -10,6 +10,7 @@
 #include "graphics/vga_driver.h"
 #include "shell/desktop_state.h"
 #include "shell/desktop_views.h"
+#include "shell/dialog_parts.h"
 #include "shell/item_dialogs.h"
 #include "shell/option_dialogs.h"
 #include "shell/run_program.h"
@@ -503,9 +504,7 @@ void Shell::AboutBox() {
         box->Insert(text);
     }
     box->Insert(StandardButton(284, 72, OptDefault, cmOK));
-    box->Run(true);
-    delete box;
-    if (TopView != nullptr) TopView->UpdatePointer();
+    RunDialogOnce(box);
 }
 
 }  // namespace orlo

@@ -1,0 +1,37 @@
+#include "shell/dialog_parts.h"
+
+#include "toolkit/core/view.h"
+#include "toolkit/core/toolkit_resources.h"
+
+namespace orlo {
+
+BaseCatalog& Texts() {
+    static TextCatalog own;
+    return Catalogue != nullptr ? *Catalogue : own;
+}
+
+PString Cut(PString s, size_t n) {
+    if (s.size() > n) s.resize(n);
+    return s;
+}
+
+InputLine* DialogLine(const Rect& r, const PString& label, PString* data, const CharSet& allowed,
+                      uint8_t max_len, bool password) {
+    return new InputLine(r, label, data, allowed, max_len, InputLineLabelOffset.X,
+                         InputLineLabelOffset.Y, ToolkitFont(2), InputLineColours, password);
+}
+
+void UpdatePointerAfterDialog() {
+    if (TopView != nullptr) TopView->UpdatePointer();
+}
+
+uint16_t RunDialogOnce(Dialog* d, View* first) {
+    if (first != nullptr) d->Current = first;
+    d->Run(true);
+    const uint16_t ended = d->EndEvent.Command;
+    delete d;
+    UpdatePointerAfterDialog();
+    return ended;
+}
+
+}  // namespace orlo
