@@ -78,6 +78,13 @@ DesktopHeader DefaultHeader() {
     return h;
 }
 
+// The hot keys of a list's kind.
+struct KeyRange {
+    uint8_t first;
+    uint8_t last;
+};
+KeyRange KeysOf(uint8_t kind) { return kind == kindGroups ? KeyRange{'0', '9'} : KeyRange{'A', 'Z'}; }
+
 // The template bytes of the settings (offsets 90-92).
 uint8_t GroupSecurityTemplate() {
     return Config.Settings.NewProgram[0] & 0x03;
@@ -316,9 +323,8 @@ GroupItem* NewGroupItem(const PString& name, bool take_key) {
 ItemList* NewItemList(uint8_t kind) {
     ItemList* list = new ItemList(kind);
     if (list == nullptr) return nullptr;
-    const uint8_t first = kind == kindGroups ? '0' : 'A';
-    const uint8_t last = kind == kindGroups ? '9' : 'Z';
-    for (uint16_t c = first; c <= last; ++c) list->SetKeyFree(c, true);
+    const KeyRange keys = KeysOf(kind);
+    for (uint16_t c = keys.first; c <= keys.last; ++c) list->SetKeyFree(c, true);
     return list;
 }
 
@@ -378,11 +384,15 @@ void StoreItemList(File& f, const ItemList& list) {
 }
 
 uint8_t FirstFreeKey(const ItemList& list) {
-    const uint8_t first = list.Kind == kindGroups ? '0' : 'A';
-    const uint8_t last = list.Kind == kindGroups ? '9' : 'Z';
-    for (uint8_t c = first; c <= last; ++c)
+    const KeyRange keys = KeysOf(list.Kind);
+    for (uint8_t c = keys.first; c <= keys.last; ++c)
         if (list.KeyFree(c)) return c;
     return 0;
+}
+
+bool InKeyRange(uint8_t kind, uint16_t key) {
+    const KeyRange keys = KeysOf(kind);
+    return key >= keys.first && key <= keys.last;
 }
 
 bool IsProtected(const ProgramItem* item, uint16_t command) {

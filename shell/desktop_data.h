@@ -164,6 +164,8 @@ void StoreItemList(File& f, const ItemList& list);
 
 // The first free key of the list's range ("0".."9" for groups, "A".."Z" for programs), or 0.
 uint8_t FirstFreeKey(const ItemList& list);
+// Whether key lies in that range for lists of the kind.
+bool InKeyRange(uint8_t kind, uint16_t key);
 // Whether the item needs its password for command 31, 38 or 34. Never without a password.
 bool IsProtected(const ProgramItem* item, uint16_t command);
 

@@ -206,22 +206,16 @@ private:
 
 // ---- free keys ----
 
-namespace {
-bool InRange(const ItemList& list, unsigned key) {
-    return list.Kind == kindGroups ? key >= '0' && key <= '9' : key >= 'A' && key <= 'Z';
-}
-}  // namespace
-
 KeySet FreeKeysOf(const ItemList& list) {
     KeySet keys;
     for (unsigned key = 0; key < 256; ++key)
-        if (InRange(list, key) && list.KeyFree(uint16_t(key))) keys.set(key);
+        if (InKeyRange(list.Kind, uint16_t(key)) && list.KeyFree(uint16_t(key))) keys.set(key);
     return keys;
 }
 
 void SetFreeKeys(ItemList& list, const KeySet& keys) {
     for (unsigned key = 0; key < 256; ++key)
-        list.SetKeyFree(uint16_t(key), InRange(list, key) && keys.test(key));
+        list.SetKeyFree(uint16_t(key), InKeyRange(list.Kind, uint16_t(key)) && keys.test(key));
 }
 
 // ---- the small dialogs ----
@@ -474,7 +468,7 @@ void EditGroup(GroupItem*& item, uint16_t title) {
     uint8_t key = KeyOf(*item);
     uint16_t security = uint16_t((item->Flags >> 8) & 15);
     KeySet keys = Groups != nullptr ? FreeKeysOf(*Groups) : KeySet();
-    if (key >= '0' && key <= '9') keys.set(key);
+    if (InKeyRange(kindGroups, key)) keys.set(key);
 
     uint16_t ended = 0;
     auto* d = new ItemDialog(R(-1, -1, 277, 217), texts.PlainLabel(title), kHelpGroup, true, &name,
@@ -500,7 +494,7 @@ void EditGroup(GroupItem*& item, uint16_t title) {
 
     if (ended == cmOK) {
         item->Flags = uint16_t((item->Flags & ~0x0F00u) | (security << 8));
-        if (key >= '0' && key <= '9') keys.reset(key);
+        if (InKeyRange(kindGroups, key)) keys.reset(key);
         if (Groups != nullptr) SetFreeKeys(*Groups, keys);
         RenameItem(*item, name, GroupsListArea);
         AssignString(item->PasswordText, password);
@@ -697,7 +691,7 @@ void CloseGroupWindow() {
 
 // A key back into the list's free set, when it is one of its range.
 void GiveBackKey(ItemList& list, uint16_t key) {
-    if (InRange(list, key)) list.SetKeyFree(key, true);
+    if (InKeyRange(list.Kind, key)) list.SetKeyFree(key, true);
 }
 
 }  // namespace
