@@ -290,14 +290,18 @@ void ItemList::SetKeyFree(uint16_t key, bool free) {
         FreeKeys[key >> 3] &= uint8_t(~bit);
 }
 
-ProgramItem* NewProgramItem(const PString& name, ItemList* list) {
-    ProgramItem* item = new ProgramItem(name);
+namespace {
+
+// A new item with its name rendered for the area; with a list, the list's first free key.
+template <class Item>
+Item* NewItem(const PString& name, const Rect& area, ItemList* list) {
+    Item* item = new Item(name);
     if (item == nullptr) return nullptr;
     if (!item->Complete()) {
         delete item;
         return nullptr;
     }
-    RenderItemName(*item, ProgramsListArea);
+    RenderItemName(*item, area);
     if (list != nullptr) {
         item->Tag = FirstFreeKey(*list);
         if (item->Tag != 0) list->SetKeyFree(item->Tag, false);
@@ -305,19 +309,14 @@ ProgramItem* NewProgramItem(const PString& name, ItemList* list) {
     return item;
 }
 
+}  // namespace
+
+ProgramItem* NewProgramItem(const PString& name, ItemList* list) {
+    return NewItem<ProgramItem>(name, ProgramsListArea, list);
+}
+
 GroupItem* NewGroupItem(const PString& name, bool take_key) {
-    GroupItem* group = new GroupItem(name);
-    if (group == nullptr) return nullptr;
-    if (!group->Complete()) {
-        delete group;
-        return nullptr;
-    }
-    RenderItemName(*group, GroupsListArea);
-    if (take_key && Groups != nullptr) {
-        group->Tag = FirstFreeKey(*Groups);
-        if (group->Tag != 0) Groups->SetKeyFree(group->Tag, false);
-    }
-    return group;
+    return NewItem<GroupItem>(name, GroupsListArea, take_key ? Groups : nullptr);
 }
 
 ItemList* NewItemList(uint8_t kind) {
