@@ -424,11 +424,15 @@ void FreeListNames(LineList& list) {
     for (LineNode* n = list.First; n != nullptr; n = n->Next) FreeSized(n->Bitmap);
 }
 
-void RenameItem(ProgramItem& item, const PString& name, const Rect& area) {
+void SetItemName(ProgramItem& item, const PString& name) {
     if (HeapString text = NewString(name); text != nullptr) {
         DisposeString(item.Text);
         item.Text = text;
     }
+}
+
+void RenameItem(ProgramItem& item, const PString& name, const Rect& area) {
+    SetItemName(item, name);
     RenderItemName(item, area);
 }
 

@@ -173,7 +173,9 @@ bool IsProtected(const ProgramItem* item, uint16_t command);
 void RenderItemName(ProgramItem& item, const Rect& area);
 void RenderListNames(LineList& list, const Rect& area);
 void FreeListNames(LineList& list);
-// A new name (kept when the heap cannot hold it), rendered for the area.
+// A new name; the old one is kept when the heap cannot hold it.
+void SetItemName(ProgramItem& item, const PString& name);
+// A new name as SetItemName, rendered for the area.
 void RenameItem(ProgramItem& item, const PString& name, const Rect& area);
 
 // ---- the files ----

@@ -650,10 +650,7 @@ bool EditProgram(ProgramItem*& item, bool circle, uint16_t title) {
         AssignString(item->PasswordText, password);
         MarkModified();
         if (circle) {
-            if (HeapString text = NewString(name); text != nullptr) {
-                DisposeString(item->Text);
-                item->Text = text;
-            }
+            SetItemName(*item, name);
             FreeSized(item->Bitmap);
             item->Bitmap = picture;
             item->Icon = icon;
