@@ -83,7 +83,9 @@ struct KeyRange {
     uint8_t first;
     uint8_t last;
 };
-KeyRange KeysOf(uint8_t kind) { return kind == kindGroups ? KeyRange{'0', '9'} : KeyRange{'A', 'Z'}; }
+KeyRange KeysOf(uint8_t kind) {
+    return kind == kindGroups ? KeyRange{'0', '9'} : KeyRange{'A', 'Z'};
+}
 
 // The template bytes of the settings (offsets 90-92).
 uint8_t GroupSecurityTemplate() {

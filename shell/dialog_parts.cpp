@@ -21,6 +21,16 @@ InputLine* DialogLine(const Rect& r, const PString& label, PString* data, const 
                          InputLineLabelOffset.Y, ToolkitFont(2), InputLineColours, password);
 }
 
+Cluster* CheckBoxes(const Rect& r, uint16_t* value, const PString& title,
+                    std::initializer_list<uint16_t> captions) {
+    constexpr ColourString kColours{2, 0, 1, 3};
+    auto* boxes = new Cluster(r, value, kColours, title);
+    if (boxes == nullptr) return nullptr;
+    for (uint16_t caption : captions) boxes->AppendItem(new CheckBox(Texts().Label(caption)));
+    boxes->Finish();
+    return boxes;
+}
+
 void UpdatePointerAfterDialog() {
     if (TopView != nullptr) TopView->UpdatePointer();
 }

@@ -1,13 +1,15 @@
 // What the desktop's dialogs share: the catalogue they take their texts from, their input
-// lines, and running one to its end.
+// lines and check boxes, and running one to its end.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "system/pstring.h"
 #include "texts/text_catalog.h"
 #include "toolkit/controls/input_line.h"
+#include "toolkit/core/cluster.h"
 #include "toolkit/core/dialog.h"
 
 namespace orlo {
@@ -21,6 +23,10 @@ PString Cut(PString s, size_t n);
 // An input line of the dialogs: font 2, the label above its frame.
 InputLine* DialogLine(const Rect& r, const PString& label, PString* data, const CharSet& allowed,
                       uint8_t max_len, bool password = false);
+
+// Check boxes on value under the title, captioned with the labels in order.
+Cluster* CheckBoxes(const Rect& r, uint16_t* value, const PString& title,
+                    std::initializer_list<uint16_t> captions);
 
 // The pointer takes the shape of whatever is under it again, once a dialog is gone.
 void UpdatePointerAfterDialog();

@@ -120,17 +120,6 @@ InputLine* NewLine(const Rect& r, const PString& label, PString* data, const Cha
     return DialogLine(r, label, data, allowed, max_len, password);
 }
 
-// Check boxes on value, captioned with the labels in order.
-Cluster* CheckBoxes(const Rect& r, uint16_t* value, uint16_t title,
-                    std::initializer_list<uint16_t> captions) {
-    BaseCatalog& texts = Texts();
-    auto* boxes = new Cluster(r, value, kClusterColours, texts.Label(title));
-    if (boxes == nullptr) return nullptr;
-    for (uint16_t caption : captions) boxes->AppendItem(new CheckBox(texts.Label(caption)));
-    boxes->Finish();
-    return boxes;
-}
-
 // The OK button of a dialog that checks its fields: it sends `command` instead of 10.
 Button* CheckingOkButton(int16_t x, int16_t y, uint16_t command) {
     Button* ok = StandardButton(x, y, OptDefault, cmOK);
@@ -169,10 +158,10 @@ public:
         BaseCatalog& texts = Texts();
         const int e = group ? 22 : 0;
         if (group)
-            Insert(CheckBoxes(R(30, 170, 118, 200), security, kLabelSecure,
+            Insert(CheckBoxes(R(30, 170, 118, 200), security, Texts().Label(kLabelSecure),
                               {kLabelOpening, kLabelModifying, kLabelClosing}));
         else
-            Insert(CheckBoxes(R(30, 170, 118, 200), security, kLabelSecure,
+            Insert(CheckBoxes(R(30, 170, 118, 200), security, Texts().Label(kLabelSecure),
                               {kLabelRunning, kLabelModifying}));
         Insert(NewLine(R(30, 120, 114, 140), texts.Label(kLabelVerify), verify, TextChars,
                        kItemPasswordLength, true));
@@ -290,9 +279,9 @@ public:
                  Texts().PlainLabel(kLabelProgram) + " " + LowerCase(Texts().PlainLabel(kLabelOptions)),
                  kHelpOptions),
           password_(password), security_(security) {
-        Insert(CheckBoxes(R(30, 153, 195, 183), after, kLabelAfterRunning,
+        Insert(CheckBoxes(R(30, 153, 195, 183), after, Texts().Label(kLabelAfterRunning),
                           {kLabelWaitKey, kLabelClearScreen}));
-        Before = CheckBoxes(R(30, 70, 195, 100), before, kLabelBeforeRunning,
+        Before = CheckBoxes(R(30, 70, 195, 100), before, Texts().Label(kLabelBeforeRunning),
                             {kLabelGetConfirmation, kLabelAskParameters});
         Insert(Before);
         Insert(StandardButton(218, 169, 0, cmCancel));
