@@ -22,7 +22,6 @@ DesktopViewHooks DesktopViews;
 
 namespace {
 
-constexpr uint16_t kErrorNotEnoughMemory = 8;  // DOS: insufficient memory
 constexpr uint8_t kSignature[4] = {3, 'Q', 0xF0, 'V'};
 constexpr uint8_t kMaxDirectory = 120;
 constexpr uint8_t kMaxMask = 30;

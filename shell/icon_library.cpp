@@ -16,7 +16,6 @@ namespace orlo {
 
 namespace {
 
-constexpr uint16_t kErrorNotEnoughMemory = 8;
 // Icon numbers 254 and 255 stand for the placeholder and for none, never for an icon.
 constexpr uint16_t kMaxIcons = kIconPlaceholder;
 
