@@ -7,6 +7,7 @@
 #include "graphics/image.h"
 #include "graphics/vga_driver.h"
 #include "system/heap.h"
+#include "shell/commands.h"
 #include "shell/desktop_state.h"
 #include "shell/dialog_parts.h"
 #include "shell/run_program.h"
@@ -665,8 +666,6 @@ bool EditProgram(ProgramItem*& item, bool circle, uint16_t title) {
 ItemViewHooks ItemViews;
 
 namespace {
-
-constexpr uint16_t cmDelete = 33;
 
 void CloseGroupWindow() {
     if (ItemViews.CloseGroupWindow != nullptr)

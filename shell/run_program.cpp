@@ -3,6 +3,7 @@
 #include "graphics/text.h"
 #include "launcher/handoff_protocol.h"
 #include "platform/pc.h"
+#include "shell/commands.h"
 #include "shell/dialog_parts.h"
 #include "shell/handoff.h"
 #include "system/bios.h"
@@ -31,9 +32,6 @@ uint16_t CurrentCircleSlot = 0;
 RunHooks Running;
 
 namespace {
-
-constexpr uint16_t cmDelete = 33;
-constexpr uint16_t cmRun = 39;
 
 constexpr const char* kExtensions[] = {"BAT", "COM", "EXE"};
 
