@@ -262,12 +262,14 @@ uint8_t ChooseHotKey(const KeySet& keys) {
 bool EditSecurity(PString& password, uint16_t& security, bool group) {
     PString typed = password;
     PString verify;
-    uint16_t bits = uint16_t(security & (group ? 7 : 3));
+    // The bits the dialog shows: a program cannot be closed.
+    const uint16_t shown = kSecureOpen | kSecureModify | (group ? kSecureClose : 0);
+    uint16_t bits = uint16_t(security & shown);
     auto* d = new SecurityDialog(group, &typed, &verify, &bits);
     if (d == nullptr) return false;
     if (RunDialogOnce(d, d->PasswordLine) != cmOK) return false;
     password = typed;
-    security = uint16_t((security & ~(group ? 7 : 3)) | bits);
+    security = uint16_t((security & ~shown) | bits);
     return true;
 }
 
