@@ -112,7 +112,7 @@ void SaveListPositions(bool on) {
 }
 
 bool GroupWindowFocused() {
-    return Desktop.ProgramsView != nullptr && (Desktop.ProgramsView->State & StateFocused);
+    return HasFocus(Desktop.ProgramsView);
 }
 
 }  // namespace
@@ -377,9 +377,9 @@ void CloseGroupWindow() {
 void FocusedItem(ListView*& view, LineNode*& item) {
     view = Desktop.GroupsView;
     item = nullptr;
-    if (view != nullptr && (view->State & StateFocused))
+    if (HasFocus(view))
         item = view->Current;
-    else if (Desktop.ProgramsView != nullptr && (Desktop.ProgramsView->State & StateFocused)) {
+    else if (HasFocus(Desktop.ProgramsView)) {
         item = Desktop.ProgramsView->Current;
         view = Desktop.ProgramsView;
     }

@@ -721,7 +721,7 @@ void NewObject() {
                          kHelpNewObject);
     if (d == nullptr) return;
     // The cluster writes through: it gets a local.
-    uint16_t choice = groups->State & StateFocused ? 1 : 2;
+    uint16_t choice = HasFocus(groups) ? 1 : 2;
     auto* kinds = new Cluster(R(30, 70, 230, 150), &choice, kClusterColours, texts.Label(kLabelObject));
     if (kinds != nullptr) {
         for (uint16_t caption : {kLabelProgramGroup, kLabelProgram}) {

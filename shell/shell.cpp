@@ -153,8 +153,6 @@ const char* RowLetters(uint8_t scan) {
     return "";
 }
 
-bool HasFocus(const View* v) { return v != nullptr && (v->State & StateFocused); }
-
 Rect R(int ax, int ay, int bx, int by) {
     return Rect{{int16_t(ax), int16_t(ay)}, {int16_t(bx), int16_t(by)}};
 }
