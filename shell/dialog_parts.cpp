@@ -5,6 +5,10 @@
 
 namespace orlo {
 
+namespace {
+constexpr uint16_t kLabelPasswordButton = 312;
+}  // namespace
+
 BaseCatalog& Texts() {
     static TextCatalog own;
     return Catalogue != nullptr ? *Catalogue : own;
@@ -13,6 +17,12 @@ BaseCatalog& Texts() {
 PString Cut(PString s, size_t n) {
     if (s.size() > n) s.resize(n);
     return s;
+}
+
+PString PasswordLineLabel() {
+    PString label = Texts().Label(kLabelPasswordButton);
+    label.resize(label.size() >= 3 ? label.size() - 3 : 0);
+    return label;
 }
 
 InputLine* DialogLine(const Rect& r, const PString& label, PString* data, const CharSet& allowed,

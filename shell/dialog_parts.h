@@ -20,6 +20,9 @@ BaseCatalog& Texts();
 // s cut to its first n characters.
 PString Cut(PString s, size_t n);
 
+// The label of a password line: label 312 (the Password... button's) without its "...".
+PString PasswordLineLabel();
+
 // An input line of the dialogs: font 2, the label above its frame.
 InputLine* DialogLine(const Rect& r, const PString& label, PString* data, const CharSet& allowed,
                       uint8_t max_len, bool password = false);

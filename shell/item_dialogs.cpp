@@ -166,9 +166,8 @@ public:
                               {kLabelRunning, kLabelModifying}));
         Insert(NewLine(R(30, 120, 114, 140), texts.Label(kLabelVerify), verify, TextChars,
                        kItemPasswordLength, true));
-        PString label = texts.Label(kLabelPasswordButton);
-        label.resize(label.size() >= 3 ? label.size() - 3 : 0);
-        PasswordLine = NewLine(R(30, 70, 114, 90), label, password, TextChars, kItemPasswordLength, true);
+        PasswordLine = NewLine(R(30, 70, 114, 90), PasswordLineLabel(), password, TextChars,
+                               kItemPasswordLength, true);
         Insert(PasswordLine);
         Insert(StandardButton(31, int16_t(e + 294), 0, cmCancel));
         Insert(CheckingOkButton(31, int16_t(e + 244), cmCheckName));

@@ -277,8 +277,7 @@ bool PromptDialog(ProgramItem* item, uint16_t command, bool group, bool closing)
     d->Insert(new MessageView(R(39, 64, w + 38, h + 69), texts, font));
 
     PString typed = parameters ? item->Parameters() : PString();
-    PString label = texts.Label(title);
-    if (!parameters) label.resize(label.size() >= 3 ? label.size() - 3 : 0);
+    const PString label = parameters ? texts.Label(title) : PasswordLineLabel();
     InputLine* line = DialogLine(R(24, h + 110, width - 27, h + 130), label, &typed, TextChars,
                                  parameters ? kParametersLength : kPasswordLength, !parameters);
     d->Insert(line);
