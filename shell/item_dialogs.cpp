@@ -447,6 +447,18 @@ private:
     bool group_;
 };
 
+// Runs the dialog from its name line and destroys it: the command it ended with, and the
+// name as OK took it.
+uint16_t RunItemDialog(ItemDialog* d, PString& name) {
+    d->Current = d->NameLine;
+    d->Run(true);
+    const uint16_t ended = d->EndEvent.Command;
+    name = d->TrimmedName();
+    delete d;
+    UpdatePointerAfterDialog();
+    return ended;
+}
+
 uint8_t KeyOf(const ProgramItem& item) { return uint8_t(item.Tag > 0xFF ? 0 : item.Tag); }
 
 }  // namespace
@@ -475,12 +487,7 @@ void EditGroup(GroupItem*& item, uint16_t title) {
         d->Insert(CheckingOkButton(160, 100, cmCheckName));
         d->Insert(TextButton(160, 52, 87, 0, cmEditSecurity, texts.Label(kLabelPasswordButton)));
         d->Insert(TextButton(30, 163, 100, 0, cmChooseKey, texts.Label(kLabelBrowseKey)));
-        d->Current = d->NameLine;
-        d->Run(true);
-        ended = d->EndEvent.Command;
-        name = d->TrimmedName();
-        delete d;
-        UpdatePointerAfterDialog();
+        ended = RunItemDialog(d, name);
     }
 
     if (ended == cmOK) {
@@ -625,12 +632,7 @@ bool EditProgram(ProgramItem*& item, bool circle, uint16_t title) {
             d->KeyView = HotKeyView(R(152, 66, 232, 88), false, key);
             d->Insert(d->KeyView);
         }
-        d->Current = d->NameLine;
-        d->Run(true);
-        ended = d->EndEvent.Command;
-        name = d->TrimmedName();
-        delete d;
-        UpdatePointerAfterDialog();
+        ended = RunItemDialog(d, name);
     }
 
     if (ended == cmOK) {
