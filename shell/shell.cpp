@@ -34,7 +34,6 @@ namespace orlo {
 
 namespace {
 
-constexpr int kClockFont = 3;
 constexpr int kAboutPicture = 2;
 constexpr int kIntroPicture = 13;
 constexpr int kIntroBanner = 14;
@@ -255,7 +254,8 @@ void Shell::Done() {
 void Shell::LoadImages(File& f) {
     Application::LoadImages(f);
     for (int i = 0; i < ShellStartImageCount; ++i)
-        ReadCheckedBlock(f, ShellImages[i], i == kClockFont ? BlockKind::Font : BlockKind::Image);
+        ReadCheckedBlock(f, ShellImages[i],
+                         i == ShellImageClockFont ? BlockKind::Font : BlockKind::Image);
 }
 
 void Shell::LoadOptionalImages(File& f) {
