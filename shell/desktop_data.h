@@ -182,11 +182,12 @@ void RenameItem(ProgramItem& item, const PString& name, const Rect& area);
 
 void MarkModified();
 // The state above from ORLO.DAT (or ORLO.BAK, or the defaults), then the circle's icons.
-// Posts cmDataFileError when neither file could be read whole.
+// Posts cmDataFileError when ORLO.DAT could not be read whole, whether or not ORLO.BAK then
+// could.
 void LoadDesktop();
 // Writes the desktop (whole when modified or always saved, else the header alone). The
-// result, for the caller to report: 0, or the file error. With report the caller shows
-// message 350, without error 233.
+// result, for the caller to report: 0, or the file error (F9 shows error 233, the other
+// callers the box of message 350).
 uint16_t SaveDesktop();
 // The desktop as it was loaded or last saved; frees all of it.
 void DisposeDesktop();
