@@ -22,7 +22,6 @@ DesktopViewHooks DesktopViews;
 
 namespace {
 
-constexpr uint16_t kErrorNotEnoughMemory = 8;  // DOS: insufficient memory
 constexpr uint8_t kSignature[4] = {3, 'Q', 0xF0, 'V'};
 constexpr uint8_t kMaxDirectory = 120;
 constexpr uint8_t kMaxMask = 30;
@@ -76,6 +75,15 @@ DesktopHeader DefaultHeader() {
     SetRecordString(h.Mask, kMaxMask, PString(kDefaultMask));
     h.Modified = 1;
     return h;
+}
+
+// The hot keys of a list's kind.
+struct KeyRange {
+    uint8_t first;
+    uint8_t last;
+};
+KeyRange KeysOf(uint8_t kind) {
+    return kind == kindGroups ? KeyRange{'0', '9'} : KeyRange{'A', 'Z'};
 }
 
 // The template bytes of the settings (offsets 90-92).
@@ -283,14 +291,18 @@ void ItemList::SetKeyFree(uint16_t key, bool free) {
         FreeKeys[key >> 3] &= uint8_t(~bit);
 }
 
-ProgramItem* NewProgramItem(const PString& name, ItemList* list) {
-    ProgramItem* item = new ProgramItem(name);
+namespace {
+
+// A new item with its name rendered for the area; with a list, the list's first free key.
+template <class Item>
+Item* NewItem(const PString& name, const Rect& area, ItemList* list) {
+    Item* item = new Item(name);
     if (item == nullptr) return nullptr;
     if (!item->Complete()) {
         delete item;
         return nullptr;
     }
-    RenderItemName(*item, ProgramsListArea);
+    RenderItemName(*item, area);
     if (list != nullptr) {
         item->Tag = FirstFreeKey(*list);
         if (item->Tag != 0) list->SetKeyFree(item->Tag, false);
@@ -298,27 +310,21 @@ ProgramItem* NewProgramItem(const PString& name, ItemList* list) {
     return item;
 }
 
+}  // namespace
+
+ProgramItem* NewProgramItem(const PString& name, ItemList* list) {
+    return NewItem<ProgramItem>(name, ProgramsListArea, list);
+}
+
 GroupItem* NewGroupItem(const PString& name, bool take_key) {
-    GroupItem* group = new GroupItem(name);
-    if (group == nullptr) return nullptr;
-    if (!group->Complete()) {
-        delete group;
-        return nullptr;
-    }
-    RenderItemName(*group, GroupsListArea);
-    if (take_key && Groups != nullptr) {
-        group->Tag = FirstFreeKey(*Groups);
-        if (group->Tag != 0) Groups->SetKeyFree(group->Tag, false);
-    }
-    return group;
+    return NewItem<GroupItem>(name, GroupsListArea, take_key ? Groups : nullptr);
 }
 
 ItemList* NewItemList(uint8_t kind) {
     ItemList* list = new ItemList(kind);
     if (list == nullptr) return nullptr;
-    const uint8_t first = kind == kindGroups ? '0' : 'A';
-    const uint8_t last = kind == kindGroups ? '9' : 'Z';
-    for (uint16_t c = first; c <= last; ++c) list->SetKeyFree(c, true);
+    const KeyRange keys = KeysOf(kind);
+    for (uint16_t c = keys.first; c <= keys.last; ++c) list->SetKeyFree(c, true);
     return list;
 }
 
@@ -378,11 +384,15 @@ void StoreItemList(File& f, const ItemList& list) {
 }
 
 uint8_t FirstFreeKey(const ItemList& list) {
-    const uint8_t first = list.Kind == kindGroups ? '0' : 'A';
-    const uint8_t last = list.Kind == kindGroups ? '9' : 'Z';
-    for (uint8_t c = first; c <= last; ++c)
+    const KeyRange keys = KeysOf(list.Kind);
+    for (uint8_t c = keys.first; c <= keys.last; ++c)
         if (list.KeyFree(c)) return c;
     return 0;
+}
+
+bool InKeyRange(uint8_t kind, uint16_t key) {
+    const KeyRange keys = KeysOf(kind);
+    return key >= keys.first && key <= keys.last;
 }
 
 bool IsProtected(const ProgramItem* item, uint16_t command) {
@@ -415,11 +425,15 @@ void FreeListNames(LineList& list) {
     for (LineNode* n = list.First; n != nullptr; n = n->Next) FreeSized(n->Bitmap);
 }
 
-void RenameItem(ProgramItem& item, const PString& name, const Rect& area) {
+void SetItemName(ProgramItem& item, const PString& name) {
     if (HeapString text = NewString(name); text != nullptr) {
         DisposeString(item.Text);
         item.Text = text;
     }
+}
+
+void RenameItem(ProgramItem& item, const PString& name, const Rect& area) {
+    SetItemName(item, name);
     RenderItemName(item, area);
 }
 

@@ -164,6 +164,8 @@ void StoreItemList(File& f, const ItemList& list);
 
 // The first free key of the list's range ("0".."9" for groups, "A".."Z" for programs), or 0.
 uint8_t FirstFreeKey(const ItemList& list);
+// Whether key lies in that range for lists of the kind.
+bool InKeyRange(uint8_t kind, uint16_t key);
 // Whether the item needs its password for command 31, 38 or 34. Never without a password.
 bool IsProtected(const ProgramItem* item, uint16_t command);
 
@@ -171,18 +173,21 @@ bool IsProtected(const ProgramItem* item, uint16_t command);
 void RenderItemName(ProgramItem& item, const Rect& area);
 void RenderListNames(LineList& list, const Rect& area);
 void FreeListNames(LineList& list);
-// A new name (kept when the heap cannot hold it), rendered for the area.
+// A new name; the old one is kept when the heap cannot hold it.
+void SetItemName(ProgramItem& item, const PString& name);
+// A new name as SetItemName, rendered for the area.
 void RenameItem(ProgramItem& item, const PString& name, const Rect& area);
 
 // ---- the files ----
 
 void MarkModified();
 // The state above from ORLO.DAT (or ORLO.BAK, or the defaults), then the circle's icons.
-// Posts cmDataFileError when neither file could be read whole.
+// Posts cmDataFileError when ORLO.DAT could not be read whole, whether or not ORLO.BAK then
+// could.
 void LoadDesktop();
 // Writes the desktop (whole when modified or always saved, else the header alone). The
-// result, for the caller to report: 0, or the file error. With report the caller shows
-// message 350, without error 233.
+// result, for the caller to report: 0, or the file error (F9 shows error 233, the other
+// callers the box of message 350).
 uint16_t SaveDesktop();
 // The desktop as it was loaded or last saved; frees all of it.
 void DisposeDesktop();

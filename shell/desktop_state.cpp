@@ -10,6 +10,8 @@ void FocusList(View* list) {
     list->TakeState(StateActive);
 }
 
+bool HasFocus(const View* v) { return v != nullptr && (v->State & StateFocused); }
+
 LineNode* FindHotKey(const ItemList& list, uint8_t ch) {
     if (list.KeyFree(ch)) return nullptr;
     for (LineNode* n = list.First; n != nullptr; n = n->Next)
@@ -18,7 +20,7 @@ LineNode* FindHotKey(const ItemList& list, uint8_t ch) {
 }
 
 bool OpenGroupLocked() {
-    return OpenGroup != nullptr && (OpenGroup->Flags & ofSecureClose) && !OpenGroup->Password().empty();
+    return IsProtected(OpenGroup, cmCloseGroup);
 }
 
 }  // namespace orlo

@@ -29,6 +29,8 @@ extern DesktopViewState Desktop;
 
 // Gives a list view the focus: it becomes focused and active.
 void FocusList(View* list);
+// Whether the view exists and has the focus.
+bool HasFocus(const View* v);
 
 // The first item of the list whose hot key is ch; nullptr when ch is a free key or no item
 // has it.

@@ -24,7 +24,6 @@ namespace {
 // Pictures of the resource file.
 constexpr int kLogo = 0;          // shell
 constexpr int kLogoBlink = 1;     // shell
-constexpr int kClockFont = 3;     // shell
 constexpr int kCirclePanel = 9;   // shell
 constexpr int kLogoPanel = 11;    // shell
 constexpr int kStripLeft = 3;     // toolkit
@@ -112,7 +111,7 @@ void SaveListPositions(bool on) {
 }
 
 bool GroupWindowFocused() {
-    return Desktop.ProgramsView != nullptr && (Desktop.ProgramsView->State & StateFocused);
+    return HasFocus(Desktop.ProgramsView);
 }
 
 }  // namespace
@@ -277,7 +276,8 @@ void BuildDesktop(Group& shell) {
         Desktop.CircleLabels[i - 1] = label;
     }
 
-    auto* clock = new ClockView(kClockBounds, ShellFont(kClockFont), kClockColours, false);
+    auto* clock =
+        new ClockView(kClockBounds, ShellFont(ShellImageClockFont), kClockColours, false);
     shell.Insert(clock);
     shell.Clock = clock;
 }
@@ -377,9 +377,9 @@ void CloseGroupWindow() {
 void FocusedItem(ListView*& view, LineNode*& item) {
     view = Desktop.GroupsView;
     item = nullptr;
-    if (view != nullptr && (view->State & StateFocused))
+    if (HasFocus(view))
         item = view->Current;
-    else if (Desktop.ProgramsView != nullptr && (Desktop.ProgramsView->State & StateFocused)) {
+    else if (HasFocus(Desktop.ProgramsView)) {
         item = Desktop.ProgramsView->Current;
         view = Desktop.ProgramsView;
     }

@@ -16,7 +16,6 @@ namespace orlo {
 
 namespace {
 
-constexpr uint16_t kErrorNotEnoughMemory = 8;
 // Icon numbers 254 and 255 stand for the placeholder and for none, never for an icon.
 constexpr uint16_t kMaxIcons = kIconPlaceholder;
 
@@ -48,19 +47,12 @@ uint8_t* ReadTable(File& f, uint16_t& count) {
 // One record: its length, then the icon as a sized block; a record that is no icon is
 // damage (kErrorInvalidData) and gives nullptr.
 uint8_t* ReadIconRecord(File& f) {
-    uint8_t b[2] = {};
-    ReadBlock(f, b, 2);
-    if (FileError != 0) return nullptr;
-    const uint16_t length = uint16_t(b[0] | b[1] << 8);
     uint8_t* icon = nullptr;
-    AllocSized(icon, length);
-    if (icon == nullptr) {
-        FileError = kErrorNotEnoughMemory;
-        return nullptr;
+    ReadResourceBlock(f, icon);
+    if (icon != nullptr && !IsIconImage(icon)) {
+        FileError = kErrorInvalidData;
+        FreeSized(icon);
     }
-    ReadBlock(f, icon, length);
-    if (FileError == 0 && !IsIconImage(icon)) FileError = kErrorInvalidData;
-    if (FileError != 0) FreeSized(icon);
     return icon;
 }
 

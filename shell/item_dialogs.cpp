@@ -1,6 +1,5 @@
 #include "shell/item_dialogs.h"
 
-#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -8,7 +7,9 @@
 #include "graphics/image.h"
 #include "graphics/vga_driver.h"
 #include "system/heap.h"
+#include "shell/commands.h"
 #include "shell/desktop_state.h"
+#include "shell/dialog_parts.h"
 #include "shell/run_program.h"
 #include "system/config.h"
 #include "system/strings.h"
@@ -92,7 +93,6 @@ constexpr uint16_t kHelpNewObject = 103;
 constexpr uint16_t kHelpGroup = 106;
 constexpr uint16_t kHelpProgram = 109;
 constexpr uint16_t kHelpHotKey = 112;
-constexpr uint16_t kHelpBrowse = 124;
 
 // Where the file browser puts its top edge; the browser takes directories of this length.
 constexpr int16_t kBrowserTop = 150;
@@ -114,38 +114,11 @@ Rect R(int ax, int ay, int bx, int by) {
     return Rect{{int16_t(ax), int16_t(ay)}, {int16_t(bx), int16_t(by)}};
 }
 
-PString Cut(PString s, size_t n) {
-    if (s.size() > n) s.resize(n);
-    return s;
-}
-
-BaseCatalog& Texts() {
-    static TextCatalog own;
-    return Catalogue != nullptr ? *Catalogue : own;
-}
-
-void UpdatePointerAfterDialog() {
-    if (TopView != nullptr) TopView->UpdatePointer();
-}
-
-// A line of the dialogs: font 2, the label above its frame. The text handed in is cut to
-// the field's limit first.
+// A line of the dialogs; the text handed in is cut to the field's limit first.
 InputLine* NewLine(const Rect& r, const PString& label, PString* data, const CharSet& allowed,
                    uint8_t max_len, bool password = false) {
     *data = Cut(*data, max_len);
-    return new InputLine(r, label, data, allowed, max_len, InputLineLabelOffset.X,
-                         InputLineLabelOffset.Y, ToolkitFont(2), InputLineColours, password);
-}
-
-// Check boxes on value, captioned with the labels in order.
-Cluster* CheckBoxes(const Rect& r, uint16_t* value, uint16_t title,
-                    std::initializer_list<uint16_t> captions) {
-    BaseCatalog& texts = Texts();
-    auto* boxes = new Cluster(r, value, kClusterColours, texts.Label(title));
-    if (boxes == nullptr) return nullptr;
-    for (uint16_t caption : captions) boxes->AppendItem(new CheckBox(texts.Label(caption)));
-    boxes->Finish();
-    return boxes;
+    return DialogLine(r, label, data, allowed, max_len, password);
 }
 
 // The OK button of a dialog that checks its fields: it sends `command` instead of 10.
@@ -153,16 +126,6 @@ Button* CheckingOkButton(int16_t x, int16_t y, uint16_t command) {
     Button* ok = StandardButton(x, y, OptDefault, cmOK);
     if (ok != nullptr) ok->Command = command;
     return ok;
-}
-
-// Runs the dialog with `first` focused, destroys it; the command it ended with.
-uint16_t RunDialog(Dialog* d, View* first) {
-    if (first != nullptr) d->Current = first;
-    d->Run(true);
-    const uint16_t ended = d->EndEvent.Command;
-    delete d;
-    UpdatePointerAfterDialog();
-    return ended;
 }
 
 // Runs a dialog of one list with its scroll bar and Cancel above OK at `x`, the list focused
@@ -196,16 +159,15 @@ public:
         BaseCatalog& texts = Texts();
         const int e = group ? 22 : 0;
         if (group)
-            Insert(CheckBoxes(R(30, 170, 118, 200), security, kLabelSecure,
+            Insert(CheckBoxes(R(30, 170, 118, 200), security, Texts().Label(kLabelSecure),
                               {kLabelOpening, kLabelModifying, kLabelClosing}));
         else
-            Insert(CheckBoxes(R(30, 170, 118, 200), security, kLabelSecure,
+            Insert(CheckBoxes(R(30, 170, 118, 200), security, Texts().Label(kLabelSecure),
                               {kLabelRunning, kLabelModifying}));
         Insert(NewLine(R(30, 120, 114, 140), texts.Label(kLabelVerify), verify, TextChars,
                        kItemPasswordLength, true));
-        PString label = texts.Label(kLabelPasswordButton);
-        label.resize(label.size() >= 3 ? label.size() - 3 : 0);
-        PasswordLine = NewLine(R(30, 70, 114, 90), label, password, TextChars, kItemPasswordLength, true);
+        PasswordLine = NewLine(R(30, 70, 114, 90), PasswordLineLabel(), password, TextChars,
+                               kItemPasswordLength, true);
         Insert(PasswordLine);
         Insert(StandardButton(31, int16_t(e + 294), 0, cmCancel));
         Insert(CheckingOkButton(31, int16_t(e + 244), cmCheckName));
@@ -233,22 +195,16 @@ private:
 
 // ---- free keys ----
 
-namespace {
-bool InRange(const ItemList& list, unsigned key) {
-    return list.Kind == kindGroups ? key >= '0' && key <= '9' : key >= 'A' && key <= 'Z';
-}
-}  // namespace
-
 KeySet FreeKeysOf(const ItemList& list) {
     KeySet keys;
     for (unsigned key = 0; key < 256; ++key)
-        if (InRange(list, key) && list.KeyFree(uint16_t(key))) keys.set(key);
+        if (InKeyRange(list.Kind, uint16_t(key)) && list.KeyFree(uint16_t(key))) keys.set(key);
     return keys;
 }
 
 void SetFreeKeys(ItemList& list, const KeySet& keys) {
     for (unsigned key = 0; key < 256; ++key)
-        list.SetKeyFree(uint16_t(key), InRange(list, key) && keys.test(key));
+        list.SetKeyFree(uint16_t(key), InKeyRange(list.Kind, uint16_t(key)) && keys.test(key));
 }
 
 // ---- the small dialogs ----
@@ -305,12 +261,14 @@ uint8_t ChooseHotKey(const KeySet& keys) {
 bool EditSecurity(PString& password, uint16_t& security, bool group) {
     PString typed = password;
     PString verify;
-    uint16_t bits = uint16_t(security & (group ? 7 : 3));
+    // The bits the dialog shows: a program cannot be closed.
+    const uint16_t shown = kSecureOpen | kSecureModify | (group ? kSecureClose : 0);
+    uint16_t bits = uint16_t(security & shown);
     auto* d = new SecurityDialog(group, &typed, &verify, &bits);
     if (d == nullptr) return false;
-    if (RunDialog(d, d->PasswordLine) != cmOK) return false;
+    if (RunDialogOnce(d, d->PasswordLine) != cmOK) return false;
     password = typed;
-    security = uint16_t((security & ~(group ? 7 : 3)) | bits);
+    security = uint16_t((security & ~shown) | bits);
     return true;
 }
 
@@ -323,9 +281,9 @@ public:
                  Texts().PlainLabel(kLabelProgram) + " " + LowerCase(Texts().PlainLabel(kLabelOptions)),
                  kHelpOptions),
           password_(password), security_(security) {
-        Insert(CheckBoxes(R(30, 153, 195, 183), after, kLabelAfterRunning,
+        Insert(CheckBoxes(R(30, 153, 195, 183), after, Texts().Label(kLabelAfterRunning),
                           {kLabelWaitKey, kLabelClearScreen}));
-        Before = CheckBoxes(R(30, 70, 195, 100), before, kLabelBeforeRunning,
+        Before = CheckBoxes(R(30, 70, 195, 100), before, Texts().Label(kLabelBeforeRunning),
                             {kLabelGetConfirmation, kLabelAskParameters});
         Insert(Before);
         Insert(StandardButton(218, 169, 0, cmCancel));
@@ -357,7 +315,7 @@ bool EditProgramOptions(uint16_t& run_options, uint16_t& security, PString& pass
     uint16_t new_security = security;
     auto* d = new ProgramOptionsDialog(&before, &after, &new_password, &new_security);
     if (d == nullptr) return false;
-    if (RunDialog(d, nullptr) != cmOK) return false;
+    if (RunDialogOnce(d, nullptr) != cmOK) return false;
     run_options = uint16_t((run_options & ~15u) | (after << 2) | before);
     security = new_security;
     password = new_password;
@@ -489,6 +447,18 @@ private:
     bool group_;
 };
 
+// Runs the dialog from its name line and destroys it: the command it ended with, and the
+// name as OK took it.
+uint16_t RunItemDialog(ItemDialog* d, PString& name) {
+    d->Current = d->NameLine;
+    d->Run(true);
+    const uint16_t ended = d->EndEvent.Command;
+    name = d->TrimmedName();
+    delete d;
+    UpdatePointerAfterDialog();
+    return ended;
+}
+
 uint8_t KeyOf(const ProgramItem& item) { return uint8_t(item.Tag > 0xFF ? 0 : item.Tag); }
 
 }  // namespace
@@ -501,7 +471,7 @@ void EditGroup(GroupItem*& item, uint16_t title) {
     uint8_t key = KeyOf(*item);
     uint16_t security = uint16_t((item->Flags >> 8) & 15);
     KeySet keys = Groups != nullptr ? FreeKeysOf(*Groups) : KeySet();
-    if (key >= '0' && key <= '9') keys.set(key);
+    if (InKeyRange(kindGroups, key)) keys.set(key);
 
     uint16_t ended = 0;
     auto* d = new ItemDialog(R(-1, -1, 277, 217), texts.PlainLabel(title), kHelpGroup, true, &name,
@@ -517,17 +487,12 @@ void EditGroup(GroupItem*& item, uint16_t title) {
         d->Insert(CheckingOkButton(160, 100, cmCheckName));
         d->Insert(TextButton(160, 52, 87, 0, cmEditSecurity, texts.Label(kLabelPasswordButton)));
         d->Insert(TextButton(30, 163, 100, 0, cmChooseKey, texts.Label(kLabelBrowseKey)));
-        d->Current = d->NameLine;
-        d->Run(true);
-        ended = d->EndEvent.Command;
-        name = d->TrimmedName();
-        delete d;
-        UpdatePointerAfterDialog();
+        ended = RunItemDialog(d, name);
     }
 
     if (ended == cmOK) {
         item->Flags = uint16_t((item->Flags & ~0x0F00u) | (security << 8));
-        if (key >= '0' && key <= '9') keys.reset(key);
+        if (InKeyRange(kindGroups, key)) keys.reset(key);
         if (Groups != nullptr) SetFreeKeys(*Groups, keys);
         RenameItem(*item, name, GroupsListArea);
         AssignString(item->PasswordText, password);
@@ -585,15 +550,9 @@ public:
 
 private:
     void Browse() {
-        if (Running.FileBrowser == nullptr) return;
-        PString directory = Cut(PString::FromCounted(DesktopHead.Directory), kBrowserDirectoryLength);
-        PString name = PString::FromCounted(DesktopHead.Mask);
-        if (!Running.FileBrowser(Texts().PlainLabel(kLabelBrowseFile), directory, name, kHelpBrowse,
-                                 kBrowserTop, true))
-            return;
-        if (FileLine != nullptr) FileLine->SetData(Cut(directory + name, kPathLength), true);
-        const PString kept = Cut(directory, sizeof DesktopHead.Directory - 1);
-        std::memcpy(DesktopHead.Directory, kept.counted(), kept.size() + 1);
+        PString path;
+        if (BrowseProgramFile(kBrowserTop, kBrowserDirectoryLength, path) && FileLine != nullptr)
+            FileLine->SetData(Cut(path, kPathLength), true);
     }
     void ChooseSlotIcon() {
         if (picture_ == nullptr) return;
@@ -673,12 +632,7 @@ bool EditProgram(ProgramItem*& item, bool circle, uint16_t title) {
             d->KeyView = HotKeyView(R(152, 66, 232, 88), false, key);
             d->Insert(d->KeyView);
         }
-        d->Current = d->NameLine;
-        d->Run(true);
-        ended = d->EndEvent.Command;
-        name = d->TrimmedName();
-        delete d;
-        UpdatePointerAfterDialog();
+        ended = RunItemDialog(d, name);
     }
 
     if (ended == cmOK) {
@@ -689,10 +643,7 @@ bool EditProgram(ProgramItem*& item, bool circle, uint16_t title) {
         AssignString(item->PasswordText, password);
         MarkModified();
         if (circle) {
-            if (HeapString text = NewString(name); text != nullptr) {
-                DisposeString(item->Text);
-                item->Text = text;
-            }
+            SetItemName(*item, name);
             FreeSized(item->Bitmap);
             item->Bitmap = picture;
             item->Icon = icon;
@@ -719,11 +670,6 @@ ItemViewHooks ItemViews;
 
 namespace {
 
-constexpr uint16_t cmDelete = 33;
-
-ListView* GroupsView() { return dynamic_cast<ListView*>(Desktop.GroupsView); }
-ListView* ProgramsView() { return dynamic_cast<ListView*>(Desktop.ProgramsView); }
-
 void CloseGroupWindow() {
     if (ItemViews.CloseGroupWindow != nullptr)
         ItemViews.CloseGroupWindow();
@@ -733,13 +679,13 @@ void CloseGroupWindow() {
 
 // A key back into the list's free set, when it is one of its range.
 void GiveBackKey(ItemList& list, uint16_t key) {
-    if (InRange(list, key)) list.SetKeyFree(key, true);
+    if (InKeyRange(list.Kind, key)) list.SetKeyFree(key, true);
 }
 
 }  // namespace
 
 void NewGroup() {
-    ListView* view = GroupsView();
+    ListView* view = Desktop.GroupsView;
     if (view == nullptr || Groups == nullptr) return;
     FocusList(view);
     if (Groups->Count >= kMaxGroups) {
@@ -752,7 +698,7 @@ void NewGroup() {
 }
 
 void NewProgram() {
-    ListView* view = ProgramsView();
+    ListView* view = Desktop.ProgramsView;
     if (view == nullptr || OpenGroup == nullptr || OpenGroup->Programs == nullptr) return;
     FocusList(view);
     if (OpenGroup->Programs->Count >= kMaxPrograms) {
@@ -765,7 +711,7 @@ void NewProgram() {
 }
 
 void NewObject() {
-    ListView* groups = GroupsView();
+    ListView* groups = Desktop.GroupsView;
     if (groups == nullptr) return;
     if (OpenGroup == nullptr) {
         NewGroup();
@@ -776,7 +722,7 @@ void NewObject() {
                          kHelpNewObject);
     if (d == nullptr) return;
     // The cluster writes through: it gets a local.
-    uint16_t choice = groups->State & StateFocused ? 1 : 2;
+    uint16_t choice = HasFocus(groups) ? 1 : 2;
     auto* kinds = new Cluster(R(30, 70, 230, 150), &choice, kClusterColours, texts.Label(kLabelObject));
     if (kinds != nullptr) {
         for (uint16_t caption : {kLabelProgramGroup, kLabelProgram}) {
@@ -789,14 +735,14 @@ void NewObject() {
     d->Insert(kinds);
     d->Insert(StandardButton(143, 150, 0, cmCancel));
     d->Insert(StandardButton(31, 150, OptDefault, cmOK));
-    if (RunDialog(d, kinds) != cmOK) return;
+    if (RunDialogOnce(d, kinds) != cmOK) return;
     if (choice == 1) NewGroup();
     if (choice == 2) NewProgram();
 }
 
 void DeleteFocusedItem(ListView* list) {
     if (list == nullptr || list->Current == nullptr) return;
-    const bool groups = list == GroupsView();
+    const bool groups = list == Desktop.GroupsView;
     auto* item = static_cast<ProgramItem*>(list->Current);
     const bool asked = IsProtected(item, cmModify) ? PromptDialog(item, cmDelete, groups, false)
                                                     : ConfirmDelete(*item, groups);
@@ -813,7 +759,7 @@ void DeleteFocusedItem(ListView* list) {
 
 void ModifyFocusedItem(ListView* list) {
     if (list == nullptr || list->Current == nullptr) return;
-    const bool groups = list == GroupsView();
+    const bool groups = list == Desktop.GroupsView;
     auto* item = static_cast<ProgramItem*>(list->Current);
     if (IsProtected(item, cmModify) && !PromptDialog(item, cmModify, groups, false)) return;
     if (groups) {

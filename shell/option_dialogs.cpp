@@ -6,6 +6,7 @@
 
 #include "shell/commands.h"
 #include "shell/desktop_data.h"
+#include "shell/dialog_parts.h"
 #include "system/strings.h"
 #include "texts/text_catalog.h"
 #include "toolkit/controls/input_line.h"
@@ -26,31 +27,13 @@ constexpr uint16_t kTemplatesHelp = 130;
 constexpr uint8_t kUserNameLength = 40;
 constexpr uint8_t kMaskLength = 20;
 constexpr int16_t kInputHeight = 20;
-constexpr ColourString kClusterColours{2, 0, 1, 3};
-
-Cluster* CheckBoxes(int16_t x, int16_t y, int16_t right, uint16_t* value, const PString& title,
-                    std::initializer_list<uint16_t> items) {
-    auto* c = new Cluster(Rect{{x, y}, {right, 0}}, value, kClusterColours, title);
-    if (c == nullptr) return nullptr;
-    for (uint16_t id : items) c->AppendItem(new CheckBox(Catalogue->Label(id)));
-    c->Finish();
-    return c;
-}
+// The rectangle these dialogs give a cluster: its top-left corner and right edge, bottom 0.
+Rect ClusterTop(int16_t x, int16_t y, int16_t right) { return Rect{{x, y}, {right, 0}}; }
 
 InputLine* TextField(int16_t x, int16_t y, int16_t right, uint16_t label, PString* data,
                      const CharSet& allowed, uint8_t max_len) {
-    return new InputLine(Rect{{x, y}, {right, int16_t(y + kInputHeight)}}, Catalogue->Label(label),
-                         data, allowed, max_len, InputLineLabelOffset.X, InputLineLabelOffset.Y,
-                         ToolkitFont(2), InputLineColours, false);
-}
-
-// Runs the dialog, destroys it and gives the pointer its shape again; the ending command.
-uint16_t RunOnce(Dialog* d) {
-    d->Run(true);
-    const uint16_t command = d->EndEvent.Command;
-    delete d;
-    if (TopView != nullptr) TopView->UpdatePointer();
-    return command;
+    return DialogLine(Rect{{x, y}, {right, int16_t(y + kInputHeight)}}, Catalogue->Label(label),
+                      data, allowed, max_len);
 }
 
 // A plural label made singular for " pw": its last character cut in English, the last two
@@ -83,11 +66,12 @@ void PreferencesDialog() {
                          kPreferencesHelp);
     if (d == nullptr) return;
     d->Insert(TextField(30, 220, 228, 38, &name, TextChars, kUserNameLength));
-    d->Insert(CheckBoxes(30, 70, 230, &options, Catalogue->Label(30), {44, 43, 200, 349, 60}));
+    d->Insert(CheckBoxes(ClusterTop(30, 70, 230), &options, Catalogue->Label(30),
+                         {44, 43, 200, 349, 60}));
     d->Insert(StandardButton(144, 333, 0, cmCancel));
     d->Insert(StandardButton(31, 333, OptDefault, cmOK));
     d->Insert(StandardSlider(Rect{{39, 283}, {222, 0}}, Catalogue->Label(201), &minutes));
-    const uint16_t command = RunOnce(d);
+    const uint16_t command = RunDialogOnce(d);
 
     TrimBlanks(name);
     if (command != cmOK) return;
@@ -103,8 +87,7 @@ void PreferencesDialog() {
     }
     IdleLimit = s.ScreenSaverTicks;
     ScreenSaverOn = s.ScreenSaver != 0;
-    const PString kept = name.substr(0, kUserNameLength);
-    std::copy_n(kept.counted(), kept.size() + 1, s.UserName);
+    SetRecordString(s.UserName, kUserNameLength, name);
 }
 
 void TemplatesDialog() {
@@ -119,20 +102,19 @@ void TemplatesDialog() {
                          kTemplatesHelp);
     if (d == nullptr) return;
     d->Insert(TextField(216, 155, 412, 20, &mask, MaskChars, kMaskLength));
-    d->Insert(CheckBoxes(327, 70, 415, &programs, SecurityTitle(325), {346, 347}));
-    d->Insert(CheckBoxes(216, 70, 304, &groups, SecurityTitle(300), {314, 315}));
-    d->Insert(CheckBoxes(28, 182, 195, &after, Catalogue->Label(338), {348, 334}));
-    d->Insert(CheckBoxes(28, 70, 195, &before, Catalogue->Label(337), {331, 332}));
+    d->Insert(CheckBoxes(ClusterTop(327, 70, 415), &programs, SecurityTitle(325), {346, 347}));
+    d->Insert(CheckBoxes(ClusterTop(216, 70, 304), &groups, SecurityTitle(300), {314, 315}));
+    d->Insert(CheckBoxes(ClusterTop(28, 182, 195), &after, Catalogue->Label(338), {348, 334}));
+    d->Insert(CheckBoxes(ClusterTop(28, 70, 195), &before, Catalogue->Label(337), {331, 332}));
     d->Insert(StandardButton(328, 198, 0, cmCancel));
     d->Insert(StandardButton(217, 198, OptDefault, cmOK));
-    if (RunOnce(d) != cmOK) return;
+    if (RunDialogOnce(d) != cmOK) return;
 
     s.NewProgram[0] = uint8_t(groups);
     s.NewProgram[1] = uint8_t(programs);
     s.NewProgram[2] = uint8_t(after << 2 | before);
     // The header is not marked modified: the mask goes with the next write of it.
-    const PString kept = LowerCase(mask).substr(0, sizeof DesktopHead.Mask - 1);
-    std::copy_n(kept.counted(), kept.size() + 1, DesktopHead.Mask);
+    SetRecordString(DesktopHead.Mask, sizeof DesktopHead.Mask - 1, LowerCase(mask));
 }
 
 }  // namespace orlo

@@ -1,10 +1,10 @@
 #include "shell/run_program.h"
 
-#include <cstring>
-
 #include "graphics/text.h"
 #include "launcher/handoff_protocol.h"
 #include "platform/pc.h"
+#include "shell/commands.h"
+#include "shell/dialog_parts.h"
 #include "shell/handoff.h"
 #include "system/bios.h"
 #include "system/config.h"
@@ -32,9 +32,6 @@ uint16_t CurrentCircleSlot = 0;
 RunHooks Running;
 
 namespace {
-
-constexpr uint16_t cmDelete = 33;
-constexpr uint16_t cmRun = 39;
 
 constexpr const char* kExtensions[] = {"BAT", "COM", "EXE"};
 
@@ -87,11 +84,6 @@ Rect R(int ax, int ay, int bx, int by) {
     return Rect{{int16_t(ax), int16_t(ay)}, {int16_t(bx), int16_t(by)}};
 }
 
-PString Cut(PString s, size_t n) {
-    if (s.size() > n) s.resize(n);
-    return s;
-}
-
 PString Environment(const char* name) {
     const char* value = platform::DosEnvironment(name);
     return Cut(PString(value), kHandoffRoom);
@@ -105,27 +97,6 @@ bool ThroughInterpreter() {
     HandoffCommandLine = Cut(PString("/C ") + HandoffPath + " " + HandoffCommandLine, kHandoffRoom);
     HandoffPath = Environment("COMSPEC");
     return FileExists(HandoffPath);
-}
-
-// The catalogue the dialogs take their texts from.
-BaseCatalog& Texts() {
-    static TextCatalog own;
-    return Catalogue != nullptr ? *Catalogue : own;
-}
-
-void UpdatePointerAfterDialog() {
-    if (TopView != nullptr) TopView->UpdatePointer();
-}
-
-InputLine* NewInputLine(const Rect& r, const PString& label, PString* data, uint8_t max_len,
-                        bool password) {
-    return new InputLine(r, label, data, TextChars, max_len, InputLineLabelOffset.X,
-                         InputLineLabelOffset.Y, ToolkitFont(2), InputLineColours, password);
-}
-
-void ReportSaveFailure() {
-    Texts().Message(kLabelSaveDesktop);
-    InfoBox(Texts().PlainLabel(kLabelSaveDesktop), Font(), true, true, kHelpSaveDesktop);
 }
 
 // The Run dialog's command line: Browse fills it from the file browser, and the DOS session
@@ -153,15 +124,8 @@ public:
 
 private:
     void Browse() {
-        if (Running.FileBrowser == nullptr) return;
-        PString directory = PString::FromCounted(DesktopHead.Directory);
-        PString name = PString::FromCounted(DesktopHead.Mask);
-        if (!Running.FileBrowser(Texts().PlainLabel(kLabelBrowseFile), directory, name,
-                                 kHelpBrowse, kBrowserTop, true))
-            return;
-        SetData(directory + name, true);
-        const PString kept = Cut(directory, sizeof DesktopHead.Directory - 1);
-        std::memcpy(DesktopHead.Directory, kept.counted(), kept.size() + 1);
+        PString path;
+        if (BrowseProgramFile(kBrowserTop, sizeof DesktopHead.Directory - 1, path)) SetData(path, true);
     }
 };
 
@@ -237,9 +201,26 @@ void HandOff(uint8_t flags) {
     HandoffCommandLine.push_back(flags);
     SaveSettings(Config);
     FileError = 0;
-    if (SaveDesktop() != 0) ReportSaveFailure();
+    if (SaveDesktop() != 0) ReportDesktopNotSaved();
     FileError = 0;
     if (Running.EndShell != nullptr) Running.EndShell();
+}
+
+bool BrowseProgramFile(int16_t top, size_t directory_room, PString& path) {
+    if (Running.FileBrowser == nullptr) return false;
+    PString directory = Cut(PString::FromCounted(DesktopHead.Directory), directory_room);
+    PString name = PString::FromCounted(DesktopHead.Mask);
+    if (!Running.FileBrowser(Texts().PlainLabel(kLabelBrowseFile), directory, name, kHelpBrowse, top,
+                             true))
+        return false;
+    path = directory + name;
+    SetRecordString(DesktopHead.Directory, sizeof DesktopHead.Directory - 1, directory);
+    return true;
+}
+
+void ReportDesktopNotSaved() {
+    Texts().Message(kLabelSaveDesktop);
+    InfoBox(Texts().PlainLabel(kLabelSaveDesktop), Font(), true, true, kHelpSaveDesktop);
 }
 
 // ---- asking the user ----
@@ -296,18 +277,13 @@ bool PromptDialog(ProgramItem* item, uint16_t command, bool group, bool closing)
     d->Insert(new MessageView(R(39, 64, w + 38, h + 69), texts, font));
 
     PString typed = parameters ? item->Parameters() : PString();
-    PString label = texts.Label(title);
-    if (!parameters) label.resize(label.size() >= 3 ? label.size() - 3 : 0);
-    InputLine* line = NewInputLine(R(24, h + 110, width - 27, h + 130), label, &typed,
-                                   parameters ? kParametersLength : kPasswordLength, !parameters);
+    const PString label = parameters ? texts.Label(title) : PasswordLineLabel();
+    InputLine* line = DialogLine(R(24, h + 110, width - 27, h + 130), label, &typed, TextChars,
+                                 parameters ? kParametersLength : kPasswordLength, !parameters);
     d->Insert(line);
-    if (line != nullptr) d->Current = line;
 
     if (Config.Settings.BeepQuestions) Beep(1500, 2);
-    d->Run(true);
-    const uint16_t ended = d->EndEvent.Command;
-    delete d;
-    UpdatePointerAfterDialog();
+    const uint16_t ended = RunDialogOnce(d, line);
 
     if (ended != cmOK) return false;
     if (parameters) {
@@ -379,11 +355,7 @@ void RunDialog() {
     d->Insert(StandardButton(262, 110, OptDefault, cmOK));
     auto* line = new RunCommandLine(R(27, 66, 450, 86), &command);
     d->Insert(line);
-    if (line != nullptr) d->Current = line;
-    d->Run(true);
-    const uint16_t ended = d->EndEvent.Command;
-    delete d;
-    UpdatePointerAfterDialog();
+    const uint16_t ended = RunDialogOnce(d, line);
 
     HandoffPath = Environment("COMSPEC");
     TrimBlanks(command);
@@ -438,15 +410,11 @@ uint16_t ChooseCircleSlot(const PString& title) {
             }
             slots->Finish();
             d->Insert(slots);
-            d->Current = slots;
         }
-        d->Run(true);
-        if (d->EndEvent.Command == cmOK) {
+        if (RunDialogOnce(d, slots) == cmOK) {
             for (uint16_t n = 1; n <= kCircleSlots; ++n)
                 if (value == 1u << (n - 1)) result = n;
         }
-        delete d;
-        UpdatePointerAfterDialog();
     }
     CurrentCircleSlot = result;
     return result;

@@ -64,6 +64,13 @@ void StartProgram(ProgramItem& item);
 // are saved (a desktop that cannot be is reported, and the handoff goes on) and the Shell
 // ends.
 void HandOff(uint8_t flags);
+// Message 350 in its box: the desktop could not be saved.
+void ReportDesktopNotSaved();
+
+// The file browser of the program and Run dialogs (Browse), on the header's last directory
+// (cut to directory_room characters) and its mask: true when a file was chosen, with its path
+// in `path`; the directory it was chosen in becomes the header's. False without a browser.
+bool BrowseProgramFile(int16_t top, size_t directory_room, PString& path);
 
 // ---- asking the user ----
 

@@ -10,6 +10,7 @@
 #include "graphics/vga_driver.h"
 #include "shell/desktop_state.h"
 #include "shell/desktop_views.h"
+#include "shell/dialog_parts.h"
 #include "shell/item_dialogs.h"
 #include "shell/option_dialogs.h"
 #include "shell/run_program.h"
@@ -33,7 +34,6 @@ namespace orlo {
 
 namespace {
 
-constexpr int kClockFont = 3;
 constexpr int kAboutPicture = 2;
 constexpr int kIntroPicture = 13;
 constexpr int kIntroBanner = 14;
@@ -46,13 +46,10 @@ constexpr uint16_t kMessageLabel = 326;    // the title of the locked group's bo
 constexpr uint16_t kLockedMessage = 327;
 constexpr uint16_t kAboutLabel = 73;
 constexpr uint16_t kAboutMessage = kComplementedMessage;
-constexpr uint16_t kDesktopNotSavedMessage = 350;  // titled with label 350
 
 constexpr uint16_t kLockedHelpContext = 115;
 constexpr uint16_t kAboutHelpContext = 54;
 constexpr uint16_t kExitHelpContext = 19;
-constexpr uint16_t kDesktopNotSavedHelpContext = 142;
-
 
 // ---- the menu bar ----
 
@@ -155,10 +152,18 @@ const char* RowLetters(uint8_t scan) {
     return "";
 }
 
-bool HasFocus(const View* v) { return v != nullptr && (v->State & StateFocused); }
-
 Rect R(int ax, int ay, int bx, int by) {
     return Rect{{int16_t(ax), int16_t(ay)}, {int16_t(bx), int16_t(by)}};
+}
+
+// Where the focus is, kept in the header while the desktop is drawn anew: 0 in the groups
+// list, 1 in the open group's window; and the focus given back from there.
+void RememberFocus() { DesktopHead.Focused = HasFocus(Desktop.GroupsView) ? 0 : 1; }
+void RestoreFocus() {
+    if (DesktopHead.Focused && OpenGroup != nullptr)
+        FocusList(Desktop.ProgramsView);
+    else
+        FocusList(Desktop.GroupsView);
 }
 
 }  // namespace
@@ -199,14 +204,6 @@ bool BrowseForFile(const PString& title, PString& directory, PString& name, uint
                    int16_t top, bool must_exist) {
     FileBrowser(title, directory, name, help_context, top, must_exist);
     return !name.empty();
-}
-
-// Message 350 in its box: the desktop could not be saved.
-void ReportDesktopNotSaved() {
-    if (Catalogue == nullptr) return;
-    Catalogue->Message(kDesktopNotSavedMessage);
-    InfoBox(Catalogue->PlainLabel(kDesktopNotSavedMessage), Font(), true, true,
-            kDesktopNotSavedHelpContext);
 }
 
 }  // namespace
@@ -257,7 +254,8 @@ void Shell::Done() {
 void Shell::LoadImages(File& f) {
     Application::LoadImages(f);
     for (int i = 0; i < ShellStartImageCount; ++i)
-        ReadCheckedBlock(f, ShellImages[i], i == kClockFont ? BlockKind::Font : BlockKind::Image);
+        ReadCheckedBlock(f, ShellImages[i],
+                         i == ShellImageClockFont ? BlockKind::Font : BlockKind::Image);
 }
 
 void Shell::LoadOptionalImages(File& f) {
@@ -460,7 +458,7 @@ void Shell::Dispatch(Event& event) {
 
 void Shell::RebuildDesktop() {
     DetachDesktopViews();
-    DesktopHead.Focused = HasFocus(Desktop.GroupsView) ? 0 : 1;
+    RememberFocus();
     Hide();
     while (Oldest != nullptr) delete Oldest;
     Clock = nullptr;
@@ -469,10 +467,7 @@ void Shell::RebuildDesktop() {
     BuildDesktop(*this);
     BuildMenuBar(*this);
     Show();
-    if (DesktopHead.Focused && OpenGroup != nullptr)
-        FocusList(Desktop.ProgramsView);
-    else
-        FocusList(Desktop.GroupsView);
+    RestoreFocus();
 }
 
 void Shell::Shutdown() {
@@ -484,14 +479,11 @@ void Shell::Shutdown() {
 }
 
 void Shell::ShowDosScreen() {
-    DesktopHead.Focused = HasFocus(Desktop.GroupsView) ? 0 : 1;
+    RememberFocus();
     ShowSavedDosScreen(SavedDosScreen);
     Show();
     if (TopView != nullptr) TopView->UpdatePointer();
-    if (DesktopHead.Focused && OpenGroup != nullptr)
-        FocusList(Desktop.ProgramsView);
-    else
-        FocusList(Desktop.GroupsView);
+    RestoreFocus();
     UnblankScreen();
     ShowPointer();
 }
@@ -510,9 +502,7 @@ void Shell::AboutBox() {
         box->Insert(text);
     }
     box->Insert(StandardButton(284, 72, OptDefault, cmOK));
-    box->Run(true);
-    delete box;
-    if (TopView != nullptr) TopView->UpdatePointer();
+    RunDialogOnce(box);
 }
 
 }  // namespace orlo

@@ -10,6 +10,7 @@
 namespace orlo {
 
 constexpr int ShellImageCount = 15;
+constexpr int ShellImageClockFont = 3;         // a font, not a picture
 constexpr int ShellImagePlaceholderIcon = 12;  // a circle slot without its icon
 
 extern uint8_t* ShellImages[ShellImageCount];

@@ -19,6 +19,7 @@ namespace orlo {
 
 extern uint16_t FileError;
 
+constexpr uint16_t kErrorNotEnoughMemory = 8;  // DOS: insufficient memory
 constexpr uint16_t kErrorDiskRead = 100;
 constexpr uint16_t kErrorDiskWrite = 101;
 constexpr uint16_t kErrorFileNotOpen = 103;

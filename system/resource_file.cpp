@@ -13,7 +13,6 @@ namespace orlo {
 
 namespace {
 
-constexpr uint16_t kErrorNotEnoughMemory = 8;  // DOS: insufficient memory
 constexpr size_t kCompanionBaseCapacity = sizeof(ConfigRecord::CompanionBase) - 1;
 
 bool Contains(const PString& s, const PString& part) {
