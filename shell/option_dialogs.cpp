@@ -48,10 +48,7 @@ uint8_t Flag(uint16_t bits, int bit) { return uint8_t((bits >> bit) & 1); }
 
 }  // namespace
 
-PString StoredUserName(const SettingsBlock& s) {
-    const size_t n = std::min<size_t>(s.UserName[0], sizeof s.UserName - 1);
-    return PString(std::string_view(reinterpret_cast<const char*>(s.UserName + 1), n));
-}
+PString StoredUserName(const SettingsBlock& s) { return RecordString(s.UserName); }
 
 void PreferencesDialog() {
     SettingsBlock& s = Config.Settings;

@@ -1,6 +1,8 @@
 #include "system/config.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace orlo {
 
@@ -8,7 +10,10 @@ constinit ConfigRecord Config = DefaultConfigRecord();
 
 const Palette& PaletteOf(const ConfigRecord&) { return DesktopPalette; }
 
-PString RecordString(const uint8_t* field) { return PString::FromCounted(field); }
+PString RecordString(const uint8_t* field, size_t capacity) {
+    const size_t n = std::min<size_t>(field[0], capacity);
+    return PString(std::string_view(reinterpret_cast<const char*>(field + 1), n));
+}
 
 
 void SetRecordString(uint8_t* field, size_t capacity, const PString& s) {

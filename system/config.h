@@ -173,8 +173,13 @@ extern ConfigRecord Config;
 // The palette the record names (the desktop palette for any reference it does not know).
 const Palette& PaletteOf(const ConfigRecord& record);
 
-// Reads and writes the length-prefixed strings of the record.
-PString RecordString(const uint8_t* field);
+// Reads and writes the length-prefixed strings of the record. A read takes at most what the
+// field holds, whatever its length byte says (a damaged file may say more).
+PString RecordString(const uint8_t* field, size_t capacity);
+template <size_t N>
+PString RecordString(const uint8_t (&field)[N]) {
+    return RecordString(field, N - 1);
+}
 // Stores s cut to `capacity` characters (the n of a string[n] field).
 void SetRecordString(uint8_t* field, size_t capacity, const PString& s);
 

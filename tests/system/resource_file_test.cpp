@@ -453,3 +453,17 @@ TEST(ResourceFailureTest, FailureLinesAreTheSevenOfTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A length byte larger than its field (a damaged file) reads only what the field holds.
+TEST(RecordStringTest, AReadStopsAtTheEndOfItsField) {
+    orlo::ConfigRecord record = orlo::DefaultConfigRecord();
+    record.Settings.UserName[0] = 255;
+    EXPECT_EQ(orlo::RecordString(record.Settings.UserName).size(), sizeof record.Settings.UserName - 1);
+    record.ProductName[0] = 200;
+    EXPECT_EQ(orlo::RecordString(record.ProductName).size(), 20u);
+    EXPECT_EQ(orlo::RecordString(record.Version), orlo::PString("1.0"));
+}
+
+}  // namespace
