@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -122,6 +123,38 @@ inline std::string RecordedResults(const std::filesystem::path& file) {
     }
     return all;
 }
+
+// The fixture of the end-to-end tests on one DOS test program (see test_program.h): a machine
+// home of its own, home_, holding the build's `program` as `name`, which the machine shows as
+// C:\NAME.EXE (an executable without an extension is a .EXE to DOS).
+class ProgramTest : public OrloTest {
+protected:
+    ProgramTest(std::string program, std::string name)
+        : program_(std::move(program)), name_(std::move(name)) {}
+
+    void SetUp() override {
+        OrloTest::SetUp();
+        home_ = dir_ / "home";
+        std::filesystem::create_directories(home_);
+        std::filesystem::create_symlink(program_, home_ / name_);
+    }
+
+    // Runs the program with `args` (options of orlo) and `script`, every line of input followed
+    // by a wait for the program to take it and finish drawing, and Alt+X at the end.
+    OrloRun Run(const std::string& script, std::vector<std::string> args = {}) {
+        std::string exe = "C:\\";
+        for (char c : name_) exe += char(std::toupper(static_cast<unsigned char>(c)));
+        args.push_back(exe + ".EXE");
+        return RunScript(home_, WaitingAfterInput("idle\n" + script + "key alt+x\n"), args);
+    }
+    // The results the program wrote, without its "ready" lines.
+    std::string Results() const { return RecordedResults(home_ / "RESULTS.TXT"); }
+
+    std::filesystem::path home_;
+
+private:
+    std::string program_, name_;
+};
 
 // The RGB value at (x, y) of a PNG file; FFFFFFFFh when it cannot be read.
 inline uint32_t PngPixel(const std::string& path, int x, int y) {

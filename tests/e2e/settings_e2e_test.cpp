@@ -16,25 +16,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SettingsEndToEnd : public e2e::OrloTest {
+class SettingsEndToEnd : public e2e::ProgramTest {
 protected:
-    void SetUp() override {
-        OrloTest::SetUp();
-        home_ = dir_ / "home";
-        fs::create_directories(home_);
-        fs::create_symlink(SETTINGS_PATH, home_ / "settings");
-    }
+    SettingsEndToEnd() : ProgramTest(SETTINGS_PATH, "settings") {}
 
-    // Every line that gives input is followed by a wait for the program to take it and
-    // finish drawing.
+    // The beeps are written to beeps.txt; `extra` are more options of orlo.
     e2e::OrloRun Run(const std::string& script, std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {"--beeps", (dir_ / "beeps.txt").string()};
         args.insert(args.end(), extra.begin(), extra.end());
-        args.push_back("C:\\SETTINGS.EXE");
-        return RunScript(home_, e2e::WaitingAfterInput("idle\n" + script + "key alt+x\n"), args);
+        return ProgramTest::Run(script, args);
     }
-    // The results the program wrote, without its "ready" lines.
-    std::string Results() const { return e2e::RecordedResults(home_ / "RESULTS.TXT"); }
     std::string Shot(const char* name) const { return (dir_ / name).string(); }
     // Whether every pixel of a screenshot is black.
     static bool AllBlack(const std::string& png) {
@@ -44,8 +35,6 @@ protected:
             if (rgb != 0) return false;
         return true;
     }
-
-    fs::path home_;
 };
 
 // The frame of a w x h dialog centred on the screen: black outline, white band, black line,
