@@ -113,6 +113,12 @@ inline std::string WaitingAfterInput(const std::string& script) {
     return out;
 }
 
+// The script's check of the pixel at (x, y): "expect-pixel X Y COLOUR".
+inline std::string Pixel(int x, int y, int colour) {
+    return "expect-pixel " + std::to_string(x) + " " + std::to_string(y) + " " +
+           std::to_string(colour) + "\n";
+}
+
 // The lines a DOS test program recorded in its results file, without its "ready" lines.
 inline std::string RecordedResults(const std::filesystem::path& file) {
     std::istringstream in(ReadText(file));

@@ -28,10 +28,7 @@ protected:
     }
 };
 
-std::string Pixel(int x, int y, int colour) {
-    return "expect-pixel " + std::to_string(x) + " " + std::to_string(y) + " " +
-           std::to_string(colour) + "\n";
-}
+using e2e::Pixel;
 
 // Screenshots the same above the clock's row (the clock may move on between them); the
 // pointer is in both, so the script puts it in the same place.

@@ -51,10 +51,7 @@ protected:
     fs::path home_;
 };
 
-std::string Pixel(int x, int y, int colour) {
-    return "expect-pixel " + std::to_string(x) + " " + std::to_string(y) + " " +
-           std::to_string(colour) + "\n";
-}
+using e2e::Pixel;
 
 // Where two pictures differ first, "" when they do not.
 std::string FirstDifference(const e2e::PngPicture& a, const e2e::PngPicture& b) {
