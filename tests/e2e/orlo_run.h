@@ -162,19 +162,6 @@ private:
     std::string program_, name_;
 };
 
-// The RGB value at (x, y) of a PNG file; FFFFFFFFh when it cannot be read.
-inline uint32_t PngPixel(const std::string& path, int x, int y) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return 0xFFFFFFFFu;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> data(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, data.data(), 0, nullptr);
-    if (x < 0 || y < 0 || x >= int(image.width) || y >= int(image.height)) return 0xFFFFFFFFu;
-    const png_byte* p = &data[(size_t(y) * image.width + x) * 3];
-    return uint32_t(p[0]) << 16 | p[1] << 8 | p[2];
-}
-
 // Every pixel of a PNG file as RGB, row by row; empty when it cannot be read.
 struct PngPicture {
     int width = 0;
@@ -196,6 +183,13 @@ inline PngPicture ReadPng(const std::string& path) {
     for (size_t i = 0; i + 2 < data.size(); i += 3)
         picture.rgb.push_back(uint32_t(data[i]) << 16 | data[i + 1] << 8 | data[i + 2]);
     return picture;
+}
+
+// The RGB value at (x, y) of a PNG file; FFFFFFFFh when it cannot be read.
+inline uint32_t PngPixel(const std::string& path, int x, int y) {
+    const PngPicture picture = ReadPng(path);
+    if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return 0xFFFFFFFFu;
+    return picture.At(x, y);
 }
 
 }  // namespace e2e
