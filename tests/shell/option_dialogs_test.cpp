@@ -68,7 +68,7 @@ TEST_F(OptionDialogsTest, PreferencesStoreTheDelayInWholeMinutes) {
         PreferencesDialog();
         EXPECT_EQ(Config.Settings.ScreenSaverTicks, c.after) << c.stored;
         EXPECT_EQ(IdleLimit, c.after) << c.stored;
-        EXPECT_TRUE(PostedCommands().empty());
+        EXPECT_TRUE(test::PostedCommands().empty());
     }
 }
 
@@ -109,7 +109,7 @@ TEST_F(OptionDialogsTest, PreferencesTrimTheNameAndPostOnlyForAChange) {
         Key(c.end);
         PreferencesDialog();
         EXPECT_EQ(StoredUserName(Config.Settings).str(), c.stored) << c.typed;
-        EXPECT_EQ(PostedCommands(), c.posted) << c.typed;
+        EXPECT_EQ(test::PostedCommands(), c.posted) << c.typed;
     }
 }
 

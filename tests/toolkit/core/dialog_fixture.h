@@ -71,12 +71,6 @@ protected:
         });
         Key(kbEnter);
     }
-    // The commands waiting in the queue, taken out.
-    static std::vector<uint16_t> PostedCommands() {
-        std::vector<uint16_t> commands;
-        for (Event e; ReadCommandEvent(e), e.What == evCommand;) commands.push_back(e.Command);
-        return commands;
-    }
 
 private:
     static void Idle(bool, uint16_t) {

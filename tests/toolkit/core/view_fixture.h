@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "graphics/vga_driver.h"
 #include "platform/machine_host.h"
@@ -17,6 +18,13 @@ namespace orlo::test {
 
 inline Rect R(int ax, int ay, int bx, int by) {
     return Rect{{int16_t(ax), int16_t(ay)}, {int16_t(bx), int16_t(by)}};
+}
+
+// Every command waiting in the queue, oldest first; the queue is empty afterwards.
+inline std::vector<uint16_t> PostedCommands() {
+    std::vector<uint16_t> commands;
+    for (Event e; ReadCommandEvent(e), e.What == evCommand;) commands.push_back(e.Command);
+    return commands;
 }
 
 class ViewMachineTest : public ::testing::Test {
