@@ -25,8 +25,9 @@ struct OrloRun {
     std::string errors;
 };
 
+// The whole of a file, byte for byte; empty when it cannot be read.
 inline std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();

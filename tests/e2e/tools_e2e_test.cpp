@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "tests/e2e/desktop_test.h"
@@ -22,10 +21,6 @@ class ToolsEndToEnd : public e2e::DesktopTest {
 protected:
     // Each script starts once the desktop is idle again.
     e2e::OrloRun Orlo(const std::string& script) { return DesktopTest::Orlo("idle\n" + script); }
-    static std::string Bytes(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
 };
 
 using e2e::Pixel;
@@ -133,7 +128,7 @@ TEST_F(ToolsEndToEnd, ThePreferencesSetTheSaverToOneMinuteAndSwitchItOff) {
 TEST_F(ToolsEndToEnd, OkAndShiftF2ReachTheResourceFileAndF9TheMask) {
     Setting(0, 1);
     Setting(93, 0);
-    const std::string before = Bytes(Ovl());
+    const std::string before = e2e::ReadText(Ovl());
     const std::string script =
         // Preferences: automatic saving off, always save the desktop on, OK.
         "key alt+o\nidle\nkey p\nidle\nkey alt+a\nidle\nkey alt+d\nidle\nkey enter\nidle\n" +
@@ -144,12 +139,12 @@ TEST_F(ToolsEndToEnd, OkAndShiftF2ReachTheResourceFileAndF9TheMask) {
         "key f9\nidle\nquit\n";
     e2e::OrloRun run = Orlo(script);
     EXPECT_EQ(run.exit_code, 0) << run.errors;
-    const std::string after = Bytes(Ovl());
+    const std::string after = e2e::ReadText(Ovl());
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(after[0], 0);
     EXPECT_EQ(after[93], 1);
     EXPECT_EQ(after.substr(106), before.substr(106)) << "only the settings block";
-    const std::string dat = Bytes(Dat());
+    const std::string dat = e2e::ReadText(Dat());
     ASSERT_GT(dat.size(), 132u);
     // The header's strings are stored complemented, the length byte plain.
     std::string mask;
@@ -212,7 +207,7 @@ TEST_F(ToolsEndToEnd, CtrlBackspaceWritesBothFilesAndTellsTheParkedDisks) {
     ASSERT_FALSE(fs::exists(Dat()));
     e2e::OrloRun run = Orlo(script);
     EXPECT_EQ(run.exit_code, 0) << run.errors;
-    EXPECT_EQ(Bytes(Ovl())[0], 1) << "the settings saved";
+    EXPECT_EQ(e2e::ReadText(Ovl())[0], 1) << "the settings saved";
     EXPECT_TRUE(fs::exists(Dat())) << "the desktop saved";
     EXPECT_TRUE(SameDesktop(dir_ / "desk.png", dir_ / "back.png"));
 }
