@@ -23,6 +23,7 @@
 #include "toolkit/core/input.h"
 
 using namespace orlo;
+using orlo::test::R;
 
 namespace {
 
@@ -549,9 +550,6 @@ protected:
         view_->SetListOptions(0, true, false, false);
         Desktop.GroupsView = view_;
         return view_;
-    }
-    static Rect R(int ax, int ay, int bx, int by) {
-        return Rect{{int16_t(ax), int16_t(ay)}, {int16_t(bx), int16_t(by)}};
     }
     static std::vector<std::string> Names() {
         std::vector<std::string> names;
