@@ -34,14 +34,12 @@ protected:
     }
     // The texts of the list view the open dialog holds.
     static std::vector<std::string> ListTexts() {
-        std::vector<std::string> texts;
         auto* d = dynamic_cast<Group*>(TopView);
-        if (d == nullptr) return texts;
+        if (d == nullptr) return {};
         auto* list = dynamic_cast<ListView*>(
             d->FirstThat([](View* v) { return dynamic_cast<ListView*>(v) != nullptr; }));
-        if (list == nullptr) return texts;
-        for (LineNode* n = list->List->First; n != nullptr; n = n->Next) texts.push_back(n->GetText().str());
-        return texts;
+        if (list == nullptr) return {};
+        return test::LineTexts(*list->List);
     }
 };
 
@@ -551,11 +549,7 @@ protected:
         Desktop.GroupsView = view_;
         return view_;
     }
-    static std::vector<std::string> Names() {
-        std::vector<std::string> names;
-        for (LineNode* n = Groups->First; n != nullptr; n = n->Next) names.push_back(n->GetText().str());
-        return names;
-    }
+    static std::vector<std::string> Names() { return test::LineTexts(*Groups); }
     ListView* view_ = nullptr;
 };
 

@@ -110,11 +110,7 @@ protected:
         DialogMachineTest::TearDown();
     }
     // The lines the catalogue holds now.
-    std::vector<std::string> CatalogueLines() {
-        std::vector<std::string> lines;
-        for (LineNode* n = catalogue_.First; n != nullptr; n = n->Next) lines.push_back(n->GetText().str());
-        return lines;
-    }
+    std::vector<std::string> CatalogueLines() { return LineTexts(catalogue_); }
 
     TextCatalog catalogue_;
 };

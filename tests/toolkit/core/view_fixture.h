@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "graphics/vga_driver.h"
+#include "lists/line_list.h"
 #include "platform/machine_host.h"
 #include "platform/pc.h"
 #include "system/heap.h"
@@ -18,6 +20,13 @@ namespace orlo::test {
 
 inline Rect R(int ax, int ay, int bx, int by) {
     return Rect{{int16_t(ax), int16_t(ay)}, {int16_t(bx), int16_t(by)}};
+}
+
+// The texts of a list's lines, first to last.
+inline std::vector<std::string> LineTexts(const LineList& list) {
+    std::vector<std::string> texts;
+    for (const LineNode* n = list.First; n != nullptr; n = n->Next) texts.push_back(n->GetText().str());
+    return texts;
 }
 
 // Every command waiting in the queue, oldest first; the queue is empty afterwards.
