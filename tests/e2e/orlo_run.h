@@ -95,6 +95,8 @@ protected:
         all.insert(all.end(), args.begin(), args.end());
         return RunOrlo(dir_, all, env);
     }
+    // The path of the file `name` (a screenshot) in the working directory.
+    std::string Shot(const std::string& name) const { return (dir_ / name).string(); }
 
     std::filesystem::path dir_;
 };

@@ -26,7 +26,6 @@ protected:
         args.insert(args.end(), extra.begin(), extra.end());
         return ProgramTest::Run(script, args);
     }
-    std::string Shot(const char* name) const { return (dir_ / name).string(); }
     // Whether every pixel of a screenshot is black.
     static bool AllBlack(const std::string& png) {
         const e2e::PngPicture p = e2e::ReadPng(png);
