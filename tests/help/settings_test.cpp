@@ -35,7 +35,6 @@ protected:
                       t.ch(), t.cl(), t.dh(), t.dl());
         return text;
     }
-    void Alt(char letter) { Key(AltKeyCode(uint8_t(letter))); }
     // Characters as the BIOS gives them on a US keyboard: digits, "/" and ":".
     void Type(const char* text) {
         for (const char* c = text; *c; ++c) {

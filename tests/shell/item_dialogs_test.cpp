@@ -29,9 +29,6 @@ namespace {
 
 class ItemDialogsTest : public orlo::test::CatalogueMachineTest {
 protected:
-    void Type(const std::string& text) {
-        for (char c : text) Key(uint8_t(c));
-    }
     // The texts of the list view the open dialog holds.
     static std::vector<std::string> ListTexts() {
         auto* d = dynamic_cast<Group*>(TopView);

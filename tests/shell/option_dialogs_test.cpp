@@ -30,7 +30,6 @@ protected:
         const PString n(name);
         std::memcpy(Config.Settings.UserName, n.counted(), n.size() + 1);
     }
-    void Alt(char letter) { Key(AltKeyCode(uint8_t(letter))); }
     // Characters into the input line of the label with `letter`, over its selected text.
     void Type(char letter, const char* text) {
         Alt(letter);

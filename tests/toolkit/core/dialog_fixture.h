@@ -52,6 +52,11 @@ protected:
             platform::Halt();
         });
     }
+    // Alt and `letter`; each character of `text` as its own key (no scan code).
+    void Alt(char letter) { Key(AltKeyCode(uint8_t(letter))); }
+    void Type(const std::string& text) {
+        for (char c : text) Key(uint8_t(c));
+    }
     void MouseTo(int x, int y, uint8_t buttons) { Step([=, this] { Mouse(x, y, buttons); }); }
     void ClickAt(int x, int y) {
         MouseTo(x, y, 0);
