@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/e2e/orlo_run.h"
@@ -41,15 +40,9 @@ protected:
 std::string FrameChecks(int w, int h) {
     const int x = (639 - w) / 2, y = (479 - h) / 2, right = x + w - 1, bottom = y + h - 1;
     const int shade = (right + 1 + bottom) % 2 == 0 ? right + 1 : right + 2;  // a checkered pixel
-    std::ostringstream s;
-    s << "expect-pixel " << x << " " << y << " 0\n"
-      << "expect-pixel " << x - 1 << " " << y - 1 << " 3\n"
-      << "expect-pixel " << x + 2 << " " << y + h / 2 << " 15\n"
-      << "expect-pixel " << x + 5 << " " << y + h / 2 << " 0\n"
-      << "expect-pixel " << x + 7 << " " << y + h / 2 << " 2\n"
-      << "expect-pixel " << right << " " << bottom << " 0\n"
-      << "expect-pixel " << shade << " " << bottom << " 1\n";
-    return s.str();
+    return e2e::Pixel(x, y, 0) + e2e::Pixel(x - 1, y - 1, 3) + e2e::Pixel(x + 2, y + h / 2, 15) +
+           e2e::Pixel(x + 5, y + h / 2, 0) + e2e::Pixel(x + 7, y + h / 2, 2) +
+           e2e::Pixel(right, bottom, 0) + e2e::Pixel(shade, bottom, 1);
 }
 
 const char kStart[] = "settings language 0 order 1 time 1 beeps 101 ratio 5 5 click 8 caret 5 5\n";
