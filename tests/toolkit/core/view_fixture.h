@@ -1,5 +1,6 @@
 // What the view and group tests share: a machine in mode 12h with the mouse driver reset and
-// the input driver running, the view globals cleared, and the heap checked at the end.
+// the input driver running, the view globals cleared, and the heap checked at the end; and
+// what every toolkit test reads back: a list's texts and the commands posted.
 #pragma once
 
 #include <gtest/gtest.h>
