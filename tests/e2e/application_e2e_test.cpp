@@ -47,7 +47,6 @@ protected:
         f.write(bytes.data(), std::streamsize(bytes.size()));
     }
     fs::path Ovl() const { return home_ / "ORLO" / "ORLO.OVL"; }
-    std::string Shot(const char* name) const { return (dir_ / name).string(); }
 
     fs::path home_;
 };

@@ -19,30 +19,22 @@ constexpr int kDirRowX = 300, kFileRowX = 120;
 int DirRowY(int row) { return 278 + 16 * (row - 1) + 8; }
 int FileRowY(int row) { return 293 + 16 * (row - 1) + 8; }
 
-class BrowserEndToEnd : public e2e::OrloTest {
+class BrowserEndToEnd : public e2e::ProgramTest {
 protected:
+    BrowserEndToEnd() : ProgramTest(BROWSER_PATH, "browser") {}
+
     void SetUp() override {
-        OrloTest::SetUp();
-        home_ = dir_ / "home";
+        ProgramTest::SetUp();
         for (const char* d : {"DOS/UTIL", "PROGRAMS/UTILITIES/COMPRESS/ARCHIVES/OLDSTUFF/BACKUPS/MARCH"})
             fs::create_directories(home_ / d);
         for (const char* f : {"DOS/EDIT.COM", "DOS/EDIT.EXE", "DOS/README.TXT", "DOS/UTIL/X.BAT"})
             std::ofstream(home_ / f) << "x";
-        fs::create_symlink(BROWSER_PATH, home_ / "browser");
     }
 
-    // Every input line is followed by a wait for the program to take it and finish drawing.
-    e2e::OrloRun Run(const std::string& script) {
-        return RunScript(home_, e2e::WaitingAfterInput("idle\n" + script + "key alt+x\n"),
-                         {"C:\\BROWSER.EXE"});
-    }
-    std::string Results() const { return e2e::RecordedResults(home_ / "RESULTS.TXT"); }
     std::string Shot(const char* name) const { return "screenshot " + (dir_ / name).string() + "\n"; }
     static std::string DoubleClick(int x, int y) {
         return "dblclick " + std::to_string(x) + " " + std::to_string(y) + "\n";
     }
-
-    fs::path home_;
 };
 
 TEST_F(BrowserEndToEnd, InAndOutByTheMouseAndByLetters) {

@@ -3,35 +3,15 @@
 // mouse in English and Dutch. The program writes what the dialog ended with to C:\RESULTS.TXT.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "tests/e2e/orlo_run.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-class ControlsEndToEnd : public e2e::OrloTest {
+class ControlsEndToEnd : public e2e::ProgramTest {
 protected:
-    void SetUp() override {
-        OrloTest::SetUp();
-        home_ = dir_ / "home";
-        fs::create_directories(home_);
-        fs::create_symlink(CONTROLS_PATH, home_ / "controls");
-    }
-
-    // Every line of input is followed by a wait for the program to take it and finish
-    // drawing.
-    e2e::OrloRun Run(const std::string& script) {
-        return RunScript(home_, e2e::WaitingAfterInput("idle\n" + script + "key alt+x\n"),
-                         {"C:\\CONTROLS.EXE"});
-    }
-    // The results the program wrote, without its "ready" lines.
-    std::string Results() const { return e2e::RecordedResults(home_ / "RESULTS.TXT"); }
-
-    fs::path home_;
+    ControlsEndToEnd() : ProgramTest(CONTROLS_PATH, "controls") {}
 };
 
 // The 450 x 270 dialog lies at (95, 105). Edit areas: the name (115, 159)-(280, 175), the

@@ -18,6 +18,7 @@
 #include "platform/machine_host.h"
 #include "shell/desktop_data.h"
 #include "system/config.h"
+#include "tests/e2e/orlo_run.h"
 #include "tests/shell/desktop_files.h"
 
 namespace {
@@ -66,10 +67,11 @@ void RunAndKill(const fs::path& home, std::chrono::milliseconds delay) {
     waitpid(orlo, &status, 0);
 }
 
-TEST(DesktopEndToEnd, KilledAtRandomWhileSavingTheDesktopStaysWhole) {
+using DesktopEndToEnd = e2e::OrloTest;
+
+TEST_F(DesktopEndToEnd, KilledAtRandomWhileSavingTheDesktopStaysWhole) {
     std::random_device seed;
-    const fs::path home = fs::temp_directory_path() /
-                          ("orlo-desktop-e2e-" + std::to_string(seed()) + std::to_string(seed()));
+    const fs::path home = dir_ / "home";
     fs::create_directories(home / "ORLO");
     std::ofstream(home / "ORLO" / "ORLO.DAT", std::ios::binary) << df::DesktopFile(FullDesktop());
     std::ofstream(home / "ORLO" / "ORLO.LIB", std::ios::binary) << df::IconLibraryOf(48);
@@ -99,7 +101,6 @@ TEST(DesktopEndToEnd, KilledAtRandomWhileSavingTheDesktopStaysWhole) {
         }
         orlo::DisposeDesktop();
     }
-    fs::remove_all(home);
 }
 
 }  // namespace

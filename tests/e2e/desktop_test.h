@@ -31,7 +31,6 @@ protected:
     }
     std::filesystem::path Ovl() const { return home_ / "ORLO" / "ORLO.OVL"; }
     std::filesystem::path Dat() const { return home_ / "ORLO" / "ORLO.DAT"; }
-    std::string Shot(const std::string& name) const { return (dir_ / name).string(); }
 
     std::filesystem::path home_;
 };

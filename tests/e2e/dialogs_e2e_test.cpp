@@ -2,43 +2,22 @@
 // by keys and the mouse. The program writes each result to C:\RESULTS.TXT; the scripts check
 // placement, frames, focus and pressed looks at pixels, and the screen beneath after a close.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "tests/e2e/orlo_run.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-class DialogsEndToEnd : public e2e::OrloTest {
+class DialogsEndToEnd : public e2e::ProgramTest {
 protected:
-    void SetUp() override {
-        OrloTest::SetUp();
-        home_ = dir_ / "home";
-        fs::create_directories(home_);
-        fs::create_symlink(DIALOGS_PATH, home_ / "dialogs");
-    }
+    DialogsEndToEnd() : ProgramTest(DIALOGS_PATH, "dialogs") {}
 
-    // Every line of input is followed by a wait for the program to take it and finish
-    // drawing.
+    // With `beeps`, the beeps are written to beeps.txt.
     e2e::OrloRun Run(const std::string& script, bool beeps = false) {
-        std::vector<std::string> args;
-        if (beeps) {
-            args.push_back("--beeps");
-            args.push_back((dir_ / "beeps.txt").string());
-        }
-        args.push_back("C:\\DIALOGS.EXE");
-        return RunScript(home_, e2e::WaitingAfterInput("idle\n" + script + "key alt+x\n"), args);
+        if (!beeps) return ProgramTest::Run(script);
+        return ProgramTest::Run(script, {"--beeps", (dir_ / "beeps.txt").string()});
     }
-    // The results the program wrote, without its "ready" lines.
-    std::string Results() const { return e2e::RecordedResults(home_ / "RESULTS.TXT"); }
-
-    fs::path home_;
 };
 
 // The error box of 270 x 166 lies at (184, 156); its OK button at (275, 261)-(361, 297).

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -128,8 +127,7 @@ TEST_F(HelpEndToEnd, AnEmptyHelpFileGivesTheMessageThatItCouldNotBeOpened) {
 }
 
 TEST_F(HelpEndToEnd, ACutHelpFileShowsTheErrorTextInTheWindow) {
-    std::ifstream in(HELP_FILE, std::ios::binary);
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    const std::string bytes = e2e::ReadText(HELP_FILE);
     const size_t index = 6 + size_t(uint8_t(bytes[4]) | uint8_t(bytes[5]) << 8);
     std::ofstream(Hlp(), std::ios::binary) << bytes.substr(0, index + 40);
     Run("key f1\nidle\nscreenshot " + Shot("cut") + "\nexpect-pixel 340 98 2\n"

@@ -23,10 +23,7 @@ namespace {
 // beep of two ticks (on a later start the Enter goes to the closed menus, which leave it).
 using MenusEndToEnd = e2e::DesktopTest;
 
-std::string Pixel(int x, int y, int colour) {
-    return "expect-pixel " + std::to_string(x) + " " + std::to_string(y) + " " +
-           std::to_string(colour) + "\n";
-}
+using e2e::Pixel;
 
 const int kItemRows = orlo::FontHeight(orlo::SystemFont) + 4;
 

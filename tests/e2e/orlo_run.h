@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,8 +25,9 @@ struct OrloRun {
     std::string errors;
 };
 
+// The whole of a file, byte for byte; empty when it cannot be read.
 inline std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -93,6 +95,8 @@ protected:
         all.insert(all.end(), args.begin(), args.end());
         return RunOrlo(dir_, all, env);
     }
+    // The path of the file `name` (a screenshot) in the working directory.
+    std::string Shot(const std::string& name) const { return (dir_ / name).string(); }
 
     std::filesystem::path dir_;
 };
@@ -112,6 +116,12 @@ inline std::string WaitingAfterInput(const std::string& script) {
     return out;
 }
 
+// The script's check of the pixel at (x, y): "expect-pixel X Y COLOUR".
+inline std::string Pixel(int x, int y, int colour) {
+    return "expect-pixel " + std::to_string(x) + " " + std::to_string(y) + " " +
+           std::to_string(colour) + "\n";
+}
+
 // The lines a DOS test program recorded in its results file, without its "ready" lines.
 inline std::string RecordedResults(const std::filesystem::path& file) {
     std::istringstream in(ReadText(file));
@@ -123,18 +133,37 @@ inline std::string RecordedResults(const std::filesystem::path& file) {
     return all;
 }
 
-// The RGB value at (x, y) of a PNG file; FFFFFFFFh when it cannot be read.
-inline uint32_t PngPixel(const std::string& path, int x, int y) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return 0xFFFFFFFFu;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> data(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, data.data(), 0, nullptr);
-    if (x < 0 || y < 0 || x >= int(image.width) || y >= int(image.height)) return 0xFFFFFFFFu;
-    const png_byte* p = &data[(size_t(y) * image.width + x) * 3];
-    return uint32_t(p[0]) << 16 | p[1] << 8 | p[2];
-}
+// The fixture of the end-to-end tests on one DOS test program (see test_program.h): a machine
+// home of its own, home_, holding the build's `program` as `name`, which the machine shows as
+// C:\NAME.EXE (an executable without an extension is a .EXE to DOS).
+class ProgramTest : public OrloTest {
+protected:
+    ProgramTest(std::string program, std::string name)
+        : program_(std::move(program)), name_(std::move(name)) {}
+
+    void SetUp() override {
+        OrloTest::SetUp();
+        home_ = dir_ / "home";
+        std::filesystem::create_directories(home_);
+        std::filesystem::create_symlink(program_, home_ / name_);
+    }
+
+    // Runs the program with `args` (options of orlo) and `script`, every line of input followed
+    // by a wait for the program to take it and finish drawing, and Alt+X at the end.
+    OrloRun Run(const std::string& script, std::vector<std::string> args = {}) {
+        std::string exe = "C:\\";
+        for (char c : name_) exe += char(std::toupper(static_cast<unsigned char>(c)));
+        args.push_back(exe + ".EXE");
+        return RunScript(home_, WaitingAfterInput("idle\n" + script + "key alt+x\n"), args);
+    }
+    // The results the program wrote, without its "ready" lines.
+    std::string Results() const { return RecordedResults(home_ / "RESULTS.TXT"); }
+
+    std::filesystem::path home_;
+
+private:
+    std::string program_, name_;
+};
 
 // Every pixel of a PNG file as RGB, row by row; empty when it cannot be read.
 struct PngPicture {
@@ -157,6 +186,13 @@ inline PngPicture ReadPng(const std::string& path) {
     for (size_t i = 0; i + 2 < data.size(); i += 3)
         picture.rgb.push_back(uint32_t(data[i]) << 16 | data[i + 1] << 8 | data[i + 2]);
     return picture;
+}
+
+// The RGB value at (x, y) of a PNG file; FFFFFFFFh when it cannot be read.
+inline uint32_t PngPixel(const std::string& path, int x, int y) {
+    const PngPicture picture = ReadPng(path);
+    if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return 0xFFFFFFFFu;
+    return picture.At(x, y);
 }
 
 }  // namespace e2e

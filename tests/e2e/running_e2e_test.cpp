@@ -83,7 +83,6 @@ protected:
 
     std::string Log() { return e2e::ReadText(dir_ / "log.txt"); }
     std::string Results() { return e2e::ReadText(c_ / "RESULTS.TXT"); }
-    std::string Shot(const char* name) const { return (dir_ / name).string(); }
     std::string Data() { return e2e::ReadText(c_ / "ORLO" / "ORLO.DAT"); }
 
     fs::path c_;

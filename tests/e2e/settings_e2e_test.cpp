@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/e2e/orlo_run.h"
@@ -16,26 +15,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SettingsEndToEnd : public e2e::OrloTest {
+class SettingsEndToEnd : public e2e::ProgramTest {
 protected:
-    void SetUp() override {
-        OrloTest::SetUp();
-        home_ = dir_ / "home";
-        fs::create_directories(home_);
-        fs::create_symlink(SETTINGS_PATH, home_ / "settings");
-    }
+    SettingsEndToEnd() : ProgramTest(SETTINGS_PATH, "settings") {}
 
-    // Every line that gives input is followed by a wait for the program to take it and
-    // finish drawing.
+    // The beeps are written to beeps.txt; `extra` are more options of orlo.
     e2e::OrloRun Run(const std::string& script, std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {"--beeps", (dir_ / "beeps.txt").string()};
         args.insert(args.end(), extra.begin(), extra.end());
-        args.push_back("C:\\SETTINGS.EXE");
-        return RunScript(home_, e2e::WaitingAfterInput("idle\n" + script + "key alt+x\n"), args);
+        return ProgramTest::Run(script, args);
     }
-    // The results the program wrote, without its "ready" lines.
-    std::string Results() const { return e2e::RecordedResults(home_ / "RESULTS.TXT"); }
-    std::string Shot(const char* name) const { return (dir_ / name).string(); }
     // Whether every pixel of a screenshot is black.
     static bool AllBlack(const std::string& png) {
         const e2e::PngPicture p = e2e::ReadPng(png);
@@ -44,8 +33,6 @@ protected:
             if (rgb != 0) return false;
         return true;
     }
-
-    fs::path home_;
 };
 
 // The frame of a w x h dialog centred on the screen: black outline, white band, black line,
@@ -53,15 +40,9 @@ protected:
 std::string FrameChecks(int w, int h) {
     const int x = (639 - w) / 2, y = (479 - h) / 2, right = x + w - 1, bottom = y + h - 1;
     const int shade = (right + 1 + bottom) % 2 == 0 ? right + 1 : right + 2;  // a checkered pixel
-    std::ostringstream s;
-    s << "expect-pixel " << x << " " << y << " 0\n"
-      << "expect-pixel " << x - 1 << " " << y - 1 << " 3\n"
-      << "expect-pixel " << x + 2 << " " << y + h / 2 << " 15\n"
-      << "expect-pixel " << x + 5 << " " << y + h / 2 << " 0\n"
-      << "expect-pixel " << x + 7 << " " << y + h / 2 << " 2\n"
-      << "expect-pixel " << right << " " << bottom << " 0\n"
-      << "expect-pixel " << shade << " " << bottom << " 1\n";
-    return s.str();
+    return e2e::Pixel(x, y, 0) + e2e::Pixel(x - 1, y - 1, 3) + e2e::Pixel(x + 2, y + h / 2, 15) +
+           e2e::Pixel(x + 5, y + h / 2, 0) + e2e::Pixel(x + 7, y + h / 2, 2) +
+           e2e::Pixel(right, bottom, 0) + e2e::Pixel(shade, bottom, 1);
 }
 
 const char kStart[] = "settings language 0 order 1 time 1 beeps 101 ratio 5 5 click 8 caret 5 5\n";

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "tests/e2e/desktop_test.h"
@@ -22,16 +21,9 @@ class ToolsEndToEnd : public e2e::DesktopTest {
 protected:
     // Each script starts once the desktop is idle again.
     e2e::OrloRun Orlo(const std::string& script) { return DesktopTest::Orlo("idle\n" + script); }
-    static std::string Bytes(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
 };
 
-std::string Pixel(int x, int y, int colour) {
-    return "expect-pixel " + std::to_string(x) + " " + std::to_string(y) + " " +
-           std::to_string(colour) + "\n";
-}
+using e2e::Pixel;
 
 // Screenshots the same above the clock's row (the clock may move on between them); the
 // pointer is in both, so the script puts it in the same place.
@@ -136,7 +128,7 @@ TEST_F(ToolsEndToEnd, ThePreferencesSetTheSaverToOneMinuteAndSwitchItOff) {
 TEST_F(ToolsEndToEnd, OkAndShiftF2ReachTheResourceFileAndF9TheMask) {
     Setting(0, 1);
     Setting(93, 0);
-    const std::string before = Bytes(Ovl());
+    const std::string before = e2e::ReadText(Ovl());
     const std::string script =
         // Preferences: automatic saving off, always save the desktop on, OK.
         "key alt+o\nidle\nkey p\nidle\nkey alt+a\nidle\nkey alt+d\nidle\nkey enter\nidle\n" +
@@ -147,12 +139,12 @@ TEST_F(ToolsEndToEnd, OkAndShiftF2ReachTheResourceFileAndF9TheMask) {
         "key f9\nidle\nquit\n";
     e2e::OrloRun run = Orlo(script);
     EXPECT_EQ(run.exit_code, 0) << run.errors;
-    const std::string after = Bytes(Ovl());
+    const std::string after = e2e::ReadText(Ovl());
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(after[0], 0);
     EXPECT_EQ(after[93], 1);
     EXPECT_EQ(after.substr(106), before.substr(106)) << "only the settings block";
-    const std::string dat = Bytes(Dat());
+    const std::string dat = e2e::ReadText(Dat());
     ASSERT_GT(dat.size(), 132u);
     // The header's strings are stored complemented, the length byte plain.
     std::string mask;
@@ -215,7 +207,7 @@ TEST_F(ToolsEndToEnd, CtrlBackspaceWritesBothFilesAndTellsTheParkedDisks) {
     ASSERT_FALSE(fs::exists(Dat()));
     e2e::OrloRun run = Orlo(script);
     EXPECT_EQ(run.exit_code, 0) << run.errors;
-    EXPECT_EQ(Bytes(Ovl())[0], 1) << "the settings saved";
+    EXPECT_EQ(e2e::ReadText(Ovl())[0], 1) << "the settings saved";
     EXPECT_TRUE(fs::exists(Dat())) << "the desktop saved";
     EXPECT_TRUE(SameDesktop(dir_ / "desk.png", dir_ / "back.png"));
 }

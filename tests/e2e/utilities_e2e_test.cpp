@@ -1,32 +1,35 @@
 // End to end: the system's beep under `orlo --virtual-time --beeps`, headless and in a window.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/e2e/orlo_run.h"
 
 namespace fs = std::filesystem;
 
-// Runs the beep program under orlo with `options`; the tones --beeps recorded.
-e2e::OrloRun Beep(std::vector<std::string> options, std::string& beeps,
-                  const std::vector<std::pair<std::string, std::string>>& env = {}) {
-    char name[] = "/tmp/orlo-beep-XXXXXX";
-    fs::path dir = fs::canonical(mkdtemp(name));
-    fs::create_directories(dir / "c");
-    fs::create_symlink(BEEP_PATH, dir / "c" / "beep");
-    std::ofstream(dir / "s.orlo") << "wait 2\nidle\nwait 5\n";
-    std::vector<std::string> args{"--virtual-time", "--home", (dir / "c").string(), "--script",
-                                  (dir / "s.orlo").string(), "--beeps",
-                                  (dir / "beeps.txt").string(), "C:\\BEEP.EXE"};
-    args.insert(args.begin(), options.begin(), options.end());
-    e2e::OrloRun run = e2e::RunOrlo(dir, args, env);
-    beeps = e2e::ReadText(dir / "beeps.txt");
-    fs::remove_all(dir);
-    return run;
-}
+class UtilitiesEndToEnd : public e2e::OrloTest {
+protected:
+    // Runs the beep program under orlo with `options`; the tones --beeps recorded.
+    e2e::OrloRun Beep(std::vector<std::string> options, std::string& beeps,
+                      const std::vector<std::pair<std::string, std::string>>& env = {}) {
+        fs::create_directories(dir_ / "c");
+        fs::create_symlink(BEEP_PATH, dir_ / "c" / "beep");
+        std::ofstream(dir_ / "s.orlo") << "wait 2\nidle\nwait 5\n";
+        std::vector<std::string> args{"--virtual-time", "--home", (dir_ / "c").string(), "--script",
+                                      (dir_ / "s.orlo").string(), "--beeps",
+                                      (dir_ / "beeps.txt").string(), "C:\\BEEP.EXE"};
+        args.insert(args.begin(), options.begin(), options.end());
+        e2e::OrloRun run = e2e::RunOrlo(dir_, args, env);
+        beeps = e2e::ReadText(dir_ / "beeps.txt");
+        return run;
+    }
+};
 
-TEST(UtilitiesEndToEnd, BeepIsTheToneAndLengthItAsks) {
+TEST_F(UtilitiesEndToEnd, BeepIsTheToneAndLengthItAsks) {
     std::string beeps;
     e2e::OrloRun run = Beep({"--headless"}, beeps);
     EXPECT_EQ(run.exit_code, 0) << run.errors;
@@ -36,7 +39,7 @@ TEST(UtilitiesEndToEnd, BeepIsTheToneAndLengthItAsks) {
 
 // In a window on a machine without a sound device (here a device ALSA does not know): one
 // line of orlo's own, none of the sound libraries', and the tones are still recorded.
-TEST(UtilitiesEndToEnd, WithoutASoundDeviceTheSpeakerIsSilentAndStillRecorded) {
+TEST_F(UtilitiesEndToEnd, WithoutASoundDeviceTheSpeakerIsSilentAndStillRecorded) {
     std::string beeps;
     e2e::OrloRun run = Beep({}, beeps,
                             {{"SDL_VIDEODRIVER", "dummy"},

@@ -43,18 +43,12 @@ protected:
     std::string Shot(const std::string& name) const { return (dir_ / (name + ".png")).string(); }
     fs::path Dat() const { return home_ / "ORLO" / "ORLO.DAT"; }
     void PutDat(const df::Desktop& d) const { std::ofstream(Dat(), std::ios::binary) << df::DesktopFile(d); }
-    std::string GetDat() const {
-        std::ifstream in(Dat(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string GetDat() const { return e2e::ReadText(Dat()); }
 
     fs::path home_;
 };
 
-std::string Pixel(int x, int y, int colour) {
-    return "expect-pixel " + std::to_string(x) + " " + std::to_string(y) + " " +
-           std::to_string(colour) + "\n";
-}
+using e2e::Pixel;
 
 // Where two pictures differ first, "" when they do not.
 std::string FirstDifference(const e2e::PngPicture& a, const e2e::PngPicture& b) {
@@ -79,8 +73,7 @@ const std::string kFreshStart = std::string(kDrawn) + "key enter\nidle\n";
 // Checks that the library's icon `n` is drawn with its top-left corner at (x, y): every pixel
 // but the transparent ones (those of the colour its first run has).
 std::string IconPixels(int n, int x, int y) {
-    std::ifstream in(ICON_LIBRARY, std::ios::binary);
-    const std::string library(std::istreambuf_iterator<char>(in), {});
+    const std::string library = e2e::ReadText(ICON_LIBRARY);
     auto byte = [&](size_t i) { return unsigned(uint8_t(library.at(i))); };
     const size_t entry = 2 + 4 * size_t(n);
     size_t at = byte(entry) | byte(entry + 1) << 8 | byte(entry + 2) << 16 | byte(entry + 3) << 24;

@@ -50,9 +50,6 @@ protected:
         std::filesystem::remove_all(dir_);
     }
 
-    void Type(const std::string& text) {
-        for (char c : text) Key(uint8_t(c));
-    }
     // Into the name line (all of its text selected, so replaced), then Enter.
     void TypeName(const std::string& text) {
         Key(kbAltN);

@@ -90,11 +90,7 @@ protected:
     }
 
     // The catalogue's lines.
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> lines;
-        for (LineNode* n = catalog.First; n != nullptr; n = n->Next) lines.push_back(n->GetText().str());
-        return lines;
-    }
+    std::vector<std::string> Lines() const { return LineTexts(catalog); }
 
     TextCatalog catalog;
     std::filesystem::path dir_;

@@ -35,7 +35,6 @@ protected:
                       t.ch(), t.cl(), t.dh(), t.dl());
         return text;
     }
-    void Alt(char letter) { Key(AltKeyCode(uint8_t(letter))); }
     // Characters as the BIOS gives them on a US keyboard: digits, "/" and ":".
     void Type(const char* text) {
         for (const char* c = text; *c; ++c) {
@@ -154,7 +153,7 @@ TEST_F(SettingsTest, CommunicationDialogStoresItsChoicesOnOk) {
         for (char letter : c.alt_letters) Alt(letter);
         Key(c.end);
         CommunicationDialog();
-        EXPECT_EQ(PostedCommands(), c.posted) << c.name;
+        EXPECT_EQ(test::PostedCommands(), c.posted) << c.name;
         EXPECT_EQ(s.Language, c.language_after) << c.name;
         EXPECT_EQ(CurrentLanguage, c.language_after) << c.name;
         EXPECT_EQ(s.TimeFormat, c.time_format_after) << c.name;
@@ -172,7 +171,7 @@ TEST_F(SettingsTest, CommunicationDialogSounds) {
         Alt('N');
         Key(end);
         CommunicationDialog();
-        EXPECT_TRUE(PostedCommands().empty());
+        EXPECT_TRUE(test::PostedCommands().empty());
         const bool ok = end == kbEnter;
         EXPECT_EQ(s.BeepErrors, ok ? 0 : 1);
         EXPECT_EQ(s.BeepQuestions, ok ? 1 : 0);
@@ -219,7 +218,7 @@ TEST_F(SettingsTest, DateTimeDialogSetsEachFieldOnItsOwn) {
         for (uint16_t code : c.errors) ExpectErrorBox(code);
         DateTimeDialog();
         EXPECT_EQ(TopView, nullptr) << c.name;
-        EXPECT_EQ(PostedCommands(), c.posted) << c.name;
+        EXPECT_EQ(test::PostedCommands(), c.posted) << c.name;
         EXPECT_EQ(Clock().substr(0, 19), std::string(c.clock).substr(0, 19)) << c.name;
     }
 }

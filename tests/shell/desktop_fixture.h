@@ -21,8 +21,7 @@
 #include "system/files.h"
 #include "system/heap.h"
 #include "tests/shell/desktop_files.h"
-#include "toolkit/core/event.h"
-#include "toolkit/core/input.h"
+#include "tests/toolkit/core/view_fixture.h"
 
 class DesktopFixture : public ::testing::Test {
   protected:
@@ -63,15 +62,7 @@ class DesktopFixture : public ::testing::Test {
     bool Exists(const std::string& name) const { return std::filesystem::exists(HostFile(name)); }
 
     // The commands posted since the last call, oldest first.
-    static std::vector<uint16_t> TakeCommands() {
-        std::vector<uint16_t> commands;
-        for (;;) {
-            orlo::Event e;
-            orlo::ReadCommandEvent(e);
-            if (e.What != orlo::evCommand) return commands;
-            commands.push_back(e.Command);
-        }
-    }
+    static std::vector<uint16_t> TakeCommands() { return orlo::test::PostedCommands(); }
 
     // Every byte the desktop took is back once it is disposed of.
     void ExpectHeapBack() {

@@ -23,24 +23,20 @@
 #include "toolkit/core/input.h"
 
 using namespace orlo;
+using orlo::test::R;
 
 namespace {
 
 class ItemDialogsTest : public orlo::test::CatalogueMachineTest {
 protected:
-    void Type(const std::string& text) {
-        for (char c : text) Key(uint8_t(c));
-    }
     // The texts of the list view the open dialog holds.
     static std::vector<std::string> ListTexts() {
-        std::vector<std::string> texts;
         auto* d = dynamic_cast<Group*>(TopView);
-        if (d == nullptr) return texts;
+        if (d == nullptr) return {};
         auto* list = dynamic_cast<ListView*>(
             d->FirstThat([](View* v) { return dynamic_cast<ListView*>(v) != nullptr; }));
-        if (list == nullptr) return texts;
-        for (LineNode* n = list->List->First; n != nullptr; n = n->Next) texts.push_back(n->GetText().str());
-        return texts;
+        if (list == nullptr) return {};
+        return test::LineTexts(*list->List);
     }
 };
 
@@ -550,14 +546,7 @@ protected:
         Desktop.GroupsView = view_;
         return view_;
     }
-    static Rect R(int ax, int ay, int bx, int by) {
-        return Rect{{int16_t(ax), int16_t(ay)}, {int16_t(bx), int16_t(by)}};
-    }
-    static std::vector<std::string> Names() {
-        std::vector<std::string> names;
-        for (LineNode* n = Groups->First; n != nullptr; n = n->Next) names.push_back(n->GetText().str());
-        return names;
-    }
+    static std::vector<std::string> Names() { return test::LineTexts(*Groups); }
     ListView* view_ = nullptr;
 };
 

@@ -30,7 +30,6 @@ protected:
         const PString n(name);
         std::memcpy(Config.Settings.UserName, n.counted(), n.size() + 1);
     }
-    void Alt(char letter) { Key(AltKeyCode(uint8_t(letter))); }
     // Characters into the input line of the label with `letter`, over its selected text.
     void Type(char letter, const char* text) {
         Alt(letter);
@@ -68,7 +67,7 @@ TEST_F(OptionDialogsTest, PreferencesStoreTheDelayInWholeMinutes) {
         PreferencesDialog();
         EXPECT_EQ(Config.Settings.ScreenSaverTicks, c.after) << c.stored;
         EXPECT_EQ(IdleLimit, c.after) << c.stored;
-        EXPECT_TRUE(PostedCommands().empty());
+        EXPECT_TRUE(test::PostedCommands().empty());
     }
 }
 
@@ -109,7 +108,7 @@ TEST_F(OptionDialogsTest, PreferencesTrimTheNameAndPostOnlyForAChange) {
         Key(c.end);
         PreferencesDialog();
         EXPECT_EQ(StoredUserName(Config.Settings).str(), c.stored) << c.typed;
-        EXPECT_EQ(PostedCommands(), c.posted) << c.typed;
+        EXPECT_EQ(test::PostedCommands(), c.posted) << c.typed;
     }
 }
 

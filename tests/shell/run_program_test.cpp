@@ -215,9 +215,7 @@ TEST_F(RunProgramTest, PromptTextsInBothLanguages) {
         SCOPED_TRACE(std::to_string(c.language) + " " + std::to_string(c.command));
         CurrentLanguage = c.language;
         LoadPromptMessage(*item, c.command, c.group, c.closing);
-        std::vector<std::string> lines;
-        for (LineNode* n = Catalogue->First; n != nullptr; n = n->Next) lines.push_back(n->GetText().str());
-        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(orlo::test::LineTexts(*Catalogue), c.lines);
         Catalogue->ClearLines();
     }
     delete item;

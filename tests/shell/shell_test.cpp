@@ -23,6 +23,7 @@
 #include "tests/shell/desktop_files.h"
 #include "tests/toolkit/core/application_fixture.h"
 #include "tests/toolkit/controls/menu_names.h"
+#include "tests/toolkit/core/view_fixture.h"
 #include "texts/text_catalog.h"
 #include "toolkit/controls/idle_routine.h"
 #include "toolkit/core/dialog.h"

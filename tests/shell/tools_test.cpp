@@ -194,7 +194,7 @@ TEST_F(ToolsTest, OpenOptionsPostsWhatChanged) {
         event.What = evCommand;
         event.Command = 53;
         OpenOptions(event);
-        EXPECT_EQ(PostedCommands(), c.posted);
+        EXPECT_EQ(test::PostedCommands(), c.posted);
         EXPECT_EQ(std::memcmp(&Config.Settings, &expected, sizeof expected), 0);
         EXPECT_EQ(FileError, 0);
         EXPECT_EQ(CurrentLanguage, expected.Language);
@@ -217,7 +217,7 @@ TEST_F(ToolsTest, OpenOptionsWithoutAWholeFileKeepsTheSettings) {
         ExpectErrorBox(cut ? kErrorDiskRead : 2);
         Event event;
         OpenOptions(event);
-        EXPECT_TRUE(PostedCommands().empty());
+        EXPECT_TRUE(test::PostedCommands().empty());
         EXPECT_EQ(std::memcmp(&Config.Settings, &before, sizeof before), 0);
     }
 }

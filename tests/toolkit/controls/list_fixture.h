@@ -73,22 +73,11 @@ protected:
         host->Insert(view);
         host->Show();
         view->TakeState(StateFocused);
-        Commands();
+        PostedCommands();
         return view;
     }
 
     void Handle(Event e) { host->HandleEvent(e); }
-
-    // Every command posted since the last call.
-    static std::vector<uint16_t> Commands() {
-        std::vector<uint16_t> out;
-        for (;;) {
-            Event e;
-            ReadCommandEvent(e);
-            if (e.What == evNothing) return out;
-            out.push_back(e.Command);
-        }
-    }
 
     // Input for a loop that waits on the mouse: each Halt runs the next step (or nothing
     // once they are used up).

@@ -70,13 +70,13 @@ TEST_F(ListTest, KeysMoveTheCurrentItem) {
         EXPECT_EQ(e.What, evNothing) << std::hex << c.key;
         EXPECT_EQ(v->Current->Number, c.current) << std::hex << c.key;
         EXPECT_EQ(v->Top->Number, c.top) << std::hex << c.key;
-        EXPECT_EQ(Commands().size(), c.commands) << std::hex << c.key;
+        EXPECT_EQ(test::PostedCommands().size(), c.commands) << std::hex << c.key;
         EXPECT_EQ(RowFill(*v, c.current - c.top + 1), 4) << std::hex << c.key;
         EXPECT_EQ(v->ScrollBar->TopNumber, c.top) << std::hex << c.key;
     }
     Event enter = KeyDown(kbEnter);
     v->HandleEvent(enter);
-    EXPECT_EQ(Commands(), std::vector<uint16_t>{cmChosen});
+    EXPECT_EQ(test::PostedCommands(), std::vector<uint16_t>{cmChosen});
 }
 
 TEST_F(ListTest, PgDnShowsRowsTwoToEight) {
@@ -85,7 +85,7 @@ TEST_F(ListTest, PgDnShowsRowsTwoToEight) {
     EXPECT_EQ(v->Current->Number, 8);
     EXPECT_EQ(v->Top->Number, 2);
     EXPECT_EQ(v->Bottom->Number, 8);
-    EXPECT_EQ(Commands(), std::vector<uint16_t>{cmChanged});
+    EXPECT_EQ(test::PostedCommands(), std::vector<uint16_t>{cmChanged});
     // Exactly the rows a list built on that position draws.
     const Rect rows = v->Bounds;
     const std::vector<uint8_t> scrolled = Pixels(rows);
@@ -145,7 +145,7 @@ TEST_F(ListTest, KeyedItemsWorkWithoutTheFocus) {
     Handle(KeyDown(0x2C00));
     EXPECT_EQ(v->Current->Number, 12);
     EXPECT_TRUE(v->State & StateFocused);
-    EXPECT_EQ(Commands(), (std::vector<uint16_t>{cmChanged, cmChosen}));
+    EXPECT_EQ(test::PostedCommands(), (std::vector<uint16_t>{cmChanged, cmChosen}));
 }
 
 TEST_F(ListTest, PressBelowTracksUntilTheReleaseAndPostsOnce) {
@@ -161,7 +161,7 @@ TEST_F(ListTest, PressBelowTracksUntilTheReleaseAndPostsOnce) {
     EXPECT_EQ(v->Current->Number, 13);
     EXPECT_EQ(v->Top->Number, 7);
     EXPECT_EQ(press.What, evNothing);
-    EXPECT_EQ(Commands(), std::vector<uint16_t>{cmChanged});
+    EXPECT_EQ(test::PostedCommands(), std::vector<uint16_t>{cmChanged});
     EXPECT_FALSE(v->State & StateDragging);
     EXPECT_EQ(v->ScrollBar->TopNumber, 7);
 }
@@ -169,13 +169,13 @@ TEST_F(ListTest, PressBelowTracksUntilTheReleaseAndPostsOnce) {
 TEST_F(ListTest, PressAboveStepsBackAndAClickOnAnEmptyRowDoesNothing) {
     ListView* v = ShowList(Names(3));
     Handle(KeyDown(kbEnd));
-    Commands();
+    test::PostedCommands();
     Mouse(200, 50, 1);
     WhileHalted({[&] { Push(200, 50, 0); }});
     Event press = MouseDown(200, 50);
     v->HandleEvent(press);
     EXPECT_EQ(v->Current->Number, 1);  // one at the press, one at the pass
-    EXPECT_EQ(Commands(), std::vector<uint16_t>{cmChanged});
+    EXPECT_EQ(test::PostedCommands(), std::vector<uint16_t>{cmChanged});
     // The rows below the last item are white and choose nothing.
     EXPECT_EQ(RowFill(*v, 5), 15);
     Event empty = MouseDown(200, RowY(*v, 5));
@@ -190,7 +190,7 @@ TEST_F(ListTest, DoubleClickPostsEnterCommandAndLeavesTheEvent) {
     EXPECT_EQ(second.What, evMouseDown);
     EXPECT_EQ(v->Current->Number, 1);
     EXPECT_FALSE(v->State & StateDragging);
-    EXPECT_EQ(Commands(), std::vector<uint16_t>{cmChosen});
+    EXPECT_EQ(test::PostedCommands(), std::vector<uint16_t>{cmChosen});
 }
 
 TEST_F(ListTest, RebuiltOnAMarkedListShowsTheSameRows) {
@@ -250,7 +250,7 @@ TEST_F(ListTest, AnEmptyListIgnoresKeysAndMouseAndShowsTheFocusMark) {
     }
     Event press = MouseDown(200, RowY(*v, 1));
     v->HandleEvent(press);
-    EXPECT_TRUE(Commands().empty());
+    EXPECT_TRUE(test::PostedCommands().empty());
     v->SetState(StateFocused, false);
     EXPECT_EQ(Pixel(first.A.X, first.A.Y), 15);  // the mark is erased
     // The last item removed: the mark again.

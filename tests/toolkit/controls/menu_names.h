@@ -1,14 +1,11 @@
-// What the menu tests read back: an item's name as the user sees it, and the commands the
-// menus posted.
+// What the menu tests read back: an item's name as the user sees it (the commands the menus
+// posted are test::PostedCommands, in view_fixture.h).
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "graphics/text.h"
 #include "toolkit/controls/menu.h"
-#include "toolkit/core/input.h"
 
 namespace orlo::test {
 
@@ -24,17 +21,6 @@ inline std::string PlainName(const MenuItem* item) {
             s += char(name[k]);
     }
     return s;
-}
-
-// Every command waiting in the queue, oldest first; the queue is empty afterwards.
-inline std::vector<uint16_t> PostedCommands() {
-    std::vector<uint16_t> commands;
-    for (;;) {
-        Event e;
-        ReadCommandEvent(e);
-        if (e.What == evNothing) return commands;
-        commands.push_back(e.Command);
-    }
 }
 
 }  // namespace orlo::test

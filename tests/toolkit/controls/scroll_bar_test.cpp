@@ -69,7 +69,7 @@ TEST_F(ScrollBarTest, ArrowsScrollByOneRowAndStopAtTheEnds) {
     Handle(MouseDown(down.X, down.Y));
     EXPECT_EQ(v->Top->Number, 14);
     EXPECT_EQ(bar.TopNumber, 14);
-    EXPECT_TRUE(Commands().size() == 1);  // only the End key's change
+    EXPECT_TRUE(test::PostedCommands().size() == 1);  // only the End key's change
 }
 
 TEST_F(ScrollBarTest, AHeldArrowRepeatsAfterAutoRepeatTicksThenEveryTick) {
@@ -98,7 +98,7 @@ TEST_F(ScrollBarTest, AHeldArrowRepeatsAfterAutoRepeatTicksThenEveryTick) {
         EXPECT_EQ(next_event(), evMouseAuto);
         EXPECT_EQ(v->Top->Number, top);
     }
-    EXPECT_TRUE(Commands().empty());  // the arrows post nothing, not even their key code
+    EXPECT_TRUE(test::PostedCommands().empty());  // the arrows post nothing, not even their key code
     Mouse(down.X, down.Y, 0);
     EXPECT_EQ(next_event(), evMouseUp);
 }

@@ -52,6 +52,11 @@ protected:
             platform::Halt();
         });
     }
+    // Alt and `letter`; each character of `text` as its own key (no scan code).
+    void Alt(char letter) { Key(AltKeyCode(uint8_t(letter))); }
+    void Type(const std::string& text) {
+        for (char c : text) Key(uint8_t(c));
+    }
     void MouseTo(int x, int y, uint8_t buttons) { Step([=, this] { Mouse(x, y, buttons); }); }
     void ClickAt(int x, int y) {
         MouseTo(x, y, 0);
@@ -70,12 +75,6 @@ protected:
             EXPECT_EQ(box->ErrorText, Catalogue->DosErrorText(code));
         });
         Key(kbEnter);
-    }
-    // The commands waiting in the queue, taken out.
-    static std::vector<uint16_t> PostedCommands() {
-        std::vector<uint16_t> commands;
-        for (Event e; ReadCommandEvent(e), e.What == evCommand;) commands.push_back(e.Command);
-        return commands;
     }
 
 private:
@@ -116,11 +115,7 @@ protected:
         DialogMachineTest::TearDown();
     }
     // The lines the catalogue holds now.
-    std::vector<std::string> CatalogueLines() {
-        std::vector<std::string> lines;
-        for (LineNode* n = catalogue_.First; n != nullptr; n = n->Next) lines.push_back(n->GetText().str());
-        return lines;
-    }
+    std::vector<std::string> CatalogueLines() { return LineTexts(catalogue_); }
 
     TextCatalog catalogue_;
 };

@@ -1,12 +1,16 @@
 // What the view and group tests share: a machine in mode 12h with the mouse driver reset and
-// the input driver running, the view globals cleared, and the heap checked at the end.
+// the input driver running, the view globals cleared, and the heap checked at the end; and
+// what every toolkit test reads back: a list's texts and the commands posted.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "graphics/vga_driver.h"
+#include "lists/line_list.h"
 #include "platform/machine_host.h"
 #include "platform/pc.h"
 #include "system/heap.h"
@@ -17,6 +21,20 @@ namespace orlo::test {
 
 inline Rect R(int ax, int ay, int bx, int by) {
     return Rect{{int16_t(ax), int16_t(ay)}, {int16_t(bx), int16_t(by)}};
+}
+
+// The texts of a list's lines, first to last.
+inline std::vector<std::string> LineTexts(const LineList& list) {
+    std::vector<std::string> texts;
+    for (const LineNode* n = list.First; n != nullptr; n = n->Next) texts.push_back(n->GetText().str());
+    return texts;
+}
+
+// Every command waiting in the queue, oldest first; the queue is empty afterwards.
+inline std::vector<uint16_t> PostedCommands() {
+    std::vector<uint16_t> commands;
+    for (Event e; ReadCommandEvent(e), e.What == evCommand;) commands.push_back(e.Command);
+    return commands;
 }
 
 class ViewMachineTest : public ::testing::Test {
